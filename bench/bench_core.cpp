@@ -1,0 +1,202 @@
+// Costs of loading a large program document and of parsing expression text.
+// Goals: reading plus validation within 3x of the JSON parse alone, and
+// validation time growing linearly with the node count.
+#include "core/check_context.h"
+#include "core/json_node.h"
+#include "expression/expression_parser.h"
+#include "libraries/library_statements.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+// Writes one valid program of about `targetNodes` nodes as JSON text: a
+// function and a main body of loops that declare, call, assign, branch and
+// print. Every id is unique.
+class ProgramWriter {
+public:
+    QByteArray write(int targetNodes)
+    {
+        out_ = "{\"schema\":\"vek.ast\",\"version\":1,\"functions\":[";
+        writeFunction();
+        out_ += "],\"body\":[";
+        out_ += "{\"kind\":\"declare\",\"id\":\"" + nextId() + "\",\"name\":\"total\",\"type\":\"int64\",\"init\":"
+            + literal(0) + "}";
+        while (nodes_ < targetNodes) {
+            out_ += ",";
+            writeLoop();
+        }
+        out_ += "]}";
+        return out_;
+    }
+
+    int nodes() const { return nodes_; }
+
+private:
+    QByteArray nextId()
+    {
+        ++nodes_;
+        return "n" + QByteArray::number(nodes_);
+    }
+
+    QByteArray head(const char* kind) { return QByteArray("{\"kind\":\"") + kind + "\",\"id\":\"" + nextId() + "\""; }
+
+    QByteArray literal(int value)
+    {
+        return head("literal") + ",\"type\":\"int64\",\"value\":\"" + QByteArray::number(value) + "\"}";
+    }
+
+    QByteArray var(const char* name) { return head("var") + ",\"name\":\"" + name + "\"}"; }
+
+    QByteArray binary(const char* op, const QByteArray& left, const QByteArray& right)
+    {
+        return head("binary") + ",\"op\":\"" + op + "\",\"left\":" + left + ",\"right\":" + right + "}";
+    }
+
+    void writeFunction()
+    {
+        out_ += head("fn.define") + ",\"name\":\"twice\",\"return\":\"int64\",\"params\":["
+            + head("param") + ",\"name\":\"n\",\"type\":\"int64\",\"mode\":\"value\"}],\"body\":["
+            + head("flow.return") + ",\"expr\":" + binary("+", var("n"), var("n")) + "}]}";
+    }
+
+    void writeLoop()
+    {
+        out_ += head("flow.for") + ",\"var\":\"i\",\"from\":" + literal(1) + ",\"to\":" + literal(3) + ",\"body\":[";
+        out_ += head("declare") + ",\"name\":\"x\",\"type\":\"int64\",\"init\":" + binary("*", var("i"), literal(2)) + "},";
+        out_ += head("fn.call") + ",\"name\":\"twice\",\"args\":[" + var("x") + "],\"result\":" + var("x") + "},";
+        out_ += head("op.assign") + ",\"left\":" + var("total") + ",\"right\":" + binary("+", var("total"), var("x")) + "},";
+        out_ += head("flow.if") + ",\"condition\":" + binary("logic.gt", var("x"), literal(100)) + ",\"then\":["
+            + head("io.output") + ",\"expr\":" + var("x") + "}]}";
+        out_ += "]}";
+    }
+
+    QByteArray out_;
+    int nodes_ = 0;
+};
+
+struct Document {
+    QByteArray json;
+    vek::J tree;
+    int nodes = 0;
+};
+
+vek::J treeOf(const QByteArray& json)
+{
+    return vek::readJson(QJsonValue(QJsonDocument::fromJson(json).object()));
+}
+
+// One document per size, built and checked once per process.
+const Document& documentOf(int targetNodes)
+{
+    static std::map<int, Document> documents;
+    auto found = documents.find(targetNodes);
+    if (found != documents.end())
+        return found->second;
+    ProgramWriter writer;
+    Document document;
+    document.json = writer.write(targetNodes);
+    document.nodes = writer.nodes();
+    document.tree = treeOf(document.json);
+    vek::CheckContext context;
+    if (!context.validateProgram(document.tree).empty() || !context.warnings.empty())
+        throw std::logic_error("the generated program does not validate cleanly");
+    return documents.emplace(targetNodes, std::move(document)).first->second;
+}
+
+void setNodeCounters(benchmark::State& state, const Document& document)
+{
+    state.counters["nodes"] = document.nodes;
+    state.counters["bytes"] = document.json.size();
+}
+
+void BM_FromJson(benchmark::State& state)
+{
+    const Document& document = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QJsonDocument parsed = QJsonDocument::fromJson(document.json);
+        benchmark::DoNotOptimize(parsed);
+    }
+    setNodeCounters(state, document);
+}
+
+void BM_ReadAndValidate(benchmark::State& state)
+{
+    const Document& document = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const vek::J tree = treeOf(document.json);
+        const std::vector<vek::Diagnostic> errors = vek::CheckContext().validateProgram(tree);
+        benchmark::DoNotOptimize(errors);
+    }
+    setNodeCounters(state, document);
+}
+
+void BM_Validate(benchmark::State& state)
+{
+    const Document& document = documentOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const std::vector<vek::Diagnostic> errors = vek::CheckContext().validateProgram(document.tree);
+        benchmark::DoNotOptimize(errors);
+    }
+    setNodeCounters(state, document);
+}
+
+// 10,000 expression texts mixing every precedence level, postfix forms,
+// calls, string and float literals.
+QStringList expressionTexts()
+{
+    static const char* const patterns[] = {
+        "a + b * (c - %1)",
+        "x[%1] + m[i, j] * 2.5e-3",
+        "NOT done AND (count >= %1 OR name = \"item %1\")",
+        "format(\"%d of %d\", size(items) + %1, total div 2)",
+        "t[%1][\"price\"] * 1.%1 - float64(n % 7)",
+        "-m.rows + tree_value(nodes, %1) XOR flag",
+    };
+    QStringList texts;
+    for (int i = 0; i < 10000; ++i)
+        texts << QString::fromLatin1(patterns[i % 6]).arg(i);
+    return texts;
+}
+
+void BM_ParseExpressions(benchmark::State& state)
+{
+    const QStringList texts = expressionTexts();
+    for (auto _ : state) {
+        for (const QString& text : texts) {
+            vek::J node = vek::parseTypedExpression(text, QString());
+            benchmark::DoNotOptimize(node);
+        }
+    }
+    state.counters["expressions"] = texts.size();
+}
+
+constexpr int kLargeDocument = 200000;
+constexpr int kHalfDocument = 100000;
+
+BENCHMARK(BM_FromJson)->Arg(kLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndValidate)->Arg(kLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Validate)->Arg(kHalfDocument)->Arg(kLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseExpressions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    vek::library::installLibraryRules();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "console/entry_point.h"
+
+#include "console/message_box.h"
+#include "console/window_modes.h"
+#include "core/check_context.h"
+#include "core/json_node.h"
+#include "platform/display.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSettings>
+
+namespace vek {
+namespace {
+
+enum ExitCode : int { kExitSuccess = 0, kExitInvalidProgram = 1, kExitBadInput = 2 };
+
+const QString kHelpOption = QStringLiteral("--help");
+const QString kCheckOption = QStringLiteral("--check");
+const QString kRunOption = QStringLiteral("--run");
+const QString kCloseOption = QStringLiteral("--close");
+
+EntryCommand commandOf(EntryMode mode, const QString& path = QString(), bool closeAtEnd = false)
+{
+    return EntryCommand{mode, path, closeAtEnd};
+}
+
+// `words` are the arguments after the program, the first being --check or --run.
+EntryCommand parseDocumentMode(const QStringList& words)
+{
+    const bool isRun = words.front() == kRunOption;
+    if (words.size() == 2)
+        return commandOf(isRun ? EntryMode::Run : EntryMode::Check, words[1]);
+    if (isRun && words.size() == 3 && words[2] == kCloseOption)
+        return commandOf(EntryMode::Run, words[1], true);
+    return commandOf(EntryMode::Rejected);
+}
+
+EntryCommand parseEditorMode(const QStringList& words)
+{
+    if (words.isEmpty())
+        return commandOf(EntryMode::Editor);
+    if (words.size() == 1 && !words.front().startsWith(QLatin1String("--")))
+        return commandOf(EntryMode::Editor, words.front());
+    return commandOf(EntryMode::Rejected);
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The help, --check and rejected arguments open no window, so on a machine
+// without a desktop session they start on the offscreen platform instead of
+// failing. A platform the user chose is kept.
+void selectPlatformFor(const EntryCommand& command)
+{
+    const bool opensWindows = command.mode == EntryMode::Editor || command.mode == EntryMode::Run;
+    if (opensWindows || platform::hasGraphicalSession() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Reads, parses and validates the document at `path` into `tree`. Returns
+// kExitSuccess when it holds a program without errors; otherwise the failure
+// has been reported and its exit code is returned.
+int loadValidatedProgram(const QString& path, J& tree)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showEntryWarning(file.errorString());
+        return kExitBadInput;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        showEntryWarning(QStringLiteral("Invalid JSON"));
+        return kExitBadInput;
+    }
+    tree = readJson(QJsonValue(document.object()));
+    const std::vector<Diagnostic> errors = CheckContext().validateProgram(tree);
+    if (!errors.empty()) {
+        const Diagnostic& first = errors.front();
+        showEntryWarning(QString::fromStdString(first.code + ": " + first.message));
+        return kExitInvalidProgram;
+    }
+    return kExitSuccess;
+}
+
+int runDocumentMode(const EntryCommand& command)
+{
+    J tree;
+    const int loaded = loadValidatedProgram(command.documentPath, tree);
+    if (loaded != kExitSuccess || command.mode == EntryMode::Check)
+        return loaded;
+    return runStandaloneRun(tree, command.documentPath, command.closeAtEnd);
+}
+
+}  // namespace
+
+EntryCommand parseCommandLine(const QStringList& arguments)
+{
+    const QStringList words = arguments.mid(1);
+    if (!words.isEmpty() && words.front() == kHelpOption)
+        return commandOf(EntryMode::Help);
+    if (!words.isEmpty() && (words.front() == kCheckOption || words.front() == kRunOption))
+        return parseDocumentMode(words);
+    return parseEditorMode(words);
+}
+
+QString commandLineHelp()
+{
+#ifdef Q_OS_WIN
+    const QString program = QStringLiteral("VEK_Editor.exe");
+#else
+    const QString program = QStringLiteral("VEK_Editor");
+#endif
+    return program + QStringLiteral(" [program.vek]\n") + program
+        + QStringLiteral(" --run program.vek [--close]\n") + program + QStringLiteral(" --check program.vek");
+}
+
+int runEntryPoint(int& argc, char** argv)
+{
+    selectPlatformFor(parseCommandLine(argumentsOf(argc, argv)));
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/vek_appicon_256.png")));
+    QSettings settings(QStringLiteral("Lumora Varnesi"), QStringLiteral("VEK Editor"));
+    // TODO(interpreter): loadRuntimeLimits(settings);
+
+    // Qt has taken its own options (-platform, -style, ...) out of this list.
+    const EntryCommand command = parseCommandLine(QCoreApplication::arguments());
+    switch (command.mode) {
+    case EntryMode::Help:
+        showEntryInformation(commandLineHelp());
+        return kExitSuccess;
+    case EntryMode::Check:
+    case EntryMode::Run:
+        return runDocumentMode(command);
+    case EntryMode::Editor:
+        return runEditorMode(command.documentPath);
+    case EntryMode::Rejected:
+        break;
+    }
+    return kExitBadInput;
+}
+
+}  // namespace vek

@@ -1,0 +1,346 @@
+#include "core/json_node.h"
+
+#include "core/type_strings.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace vek {
+
+namespace {
+
+// True when the test holds for the "kind" text of this node or of any node below it.
+template <typename Test>
+bool anyKind(const J& node, const Test& test)
+{
+    if (test(node.member("kind").text)) return true;
+    for (const J& item : node.items) {
+        if (anyKind(item, test)) return true;
+    }
+    for (const auto& entry : node.members) {
+        if (anyKind(entry.second, test)) return true;
+    }
+    return false;
+}
+
+template <typename Node>
+Node* findNodeById(Node& node, const std::string& id)
+{
+    if (node.type == J::Type::Object && node.member("id").text == id) return &node;
+    for (auto& entry : node.members) {
+        if (Node* hit = findNodeById(entry.second, id)) return hit;
+    }
+    for (auto& item : node.items) {
+        if (Node* hit = findNodeById(item, id)) return hit;
+    }
+    return nullptr;
+}
+
+bool locateNodeById(J& node, const std::string& id, J*& array, unsigned& index)
+{
+    if (node.type == J::Type::Array) {
+        for (std::size_t i = 0; i < node.items.size(); ++i) {
+            J& element = node.items[i];
+            if (element.member("id").text == id) {
+                array = &node;
+                index = static_cast<unsigned>(i);
+                return true;
+            }
+            if (locateNodeById(element, id, array, index)) return true;
+        }
+        return false;
+    }
+    if (node.type == J::Type::Object) {
+        for (auto& entry : node.members) {
+            if (locateNodeById(entry.second, id, array, index)) return true;
+        }
+    }
+    return false;
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+J numberNode(const std::string& text)
+{
+    J node;
+    node.type = J::Type::Number;
+    node.text = text;
+    return node;
+}
+
+}  // namespace
+
+J::J(J&& other) noexcept
+    : type(other.type),
+      cachedKindCode(other.cachedKindCode),
+      cachedOpCode(other.cachedOpCode),
+      symbolId(other.symbolId),
+      literalKind(other.literalKind),
+      literalValue(other.literalValue),
+      text(std::move(other.text)),
+      boolValue(other.boolValue),
+      items(std::move(other.items)),
+      members(std::move(other.members))
+{
+    other.text.clear();
+    other.items.clear();
+    other.members.clear();
+}
+
+J& J::operator=(J&& other) noexcept
+{
+    if (this == &other) return *this;
+    // Take everything out of other first: it may live inside this node.
+    J taken(std::move(other));
+    type = taken.type;
+    cachedKindCode = taken.cachedKindCode;
+    cachedOpCode = taken.cachedOpCode;
+    symbolId = taken.symbolId;
+    literalKind = taken.literalKind;
+    literalValue = taken.literalValue;
+    boolValue = taken.boolValue;
+    text = std::move(taken.text);
+    items = std::move(taken.items);
+    members = std::move(taken.members);
+    return *this;
+}
+
+J& J::operator=(const J& other)
+{
+    if (this != &other) *this = J(other);
+    return *this;
+}
+
+J J::fromQString(const QString& value)
+{
+    return fromStdString(toUtf8(value));
+}
+
+J J::fromStdString(const std::string& value)
+{
+    J node;
+    node.type = Type::String;
+    node.text = value;
+    return node;
+}
+
+const J& J::member(const std::string& key) const
+{
+    const auto found = members.find(key);
+    return found == members.end() ? nullNode() : found->second;
+}
+
+J& J::memberRef(const std::string& key)
+{
+    return members[key];
+}
+
+bool J::hasMember(const std::string& key) const
+{
+    return members.count(key) != 0;
+}
+
+QString J::memberText(const J& node, const std::string& key)
+{
+    const J& value = node.member(key);
+    if (value.type != Type::String && value.type != Type::Number) return QString();
+    return QString::fromStdString(value.text);
+}
+
+const J* J::findById(const QString& id) const
+{
+    if (id.isEmpty()) return nullptr;
+    return findNodeById(*this, toUtf8(id));
+}
+
+J* J::findById(const QString& id)
+{
+    if (id.isEmpty()) return nullptr;
+    return findNodeById(*this, toUtf8(id));
+}
+
+bool J::locateById(const QString& id, J*& array, unsigned& index)
+{
+    // An empty id would match every node without an id, so it finds nothing.
+    if (id.isEmpty()) return false;
+    return locateNodeById(*this, toUtf8(id), array, index);
+}
+
+void J::regenerateIds()
+{
+    if (type == Type::Object && hasMember("id")) memberRef("id") = J::fromQString(newNodeId());
+    for (auto& entry : members) entry.second.regenerateIds();
+    for (J& item : items) item.regenerateIds();
+}
+
+bool J::allNumbersFinite() const
+{
+    if (type == Type::Number) {
+        double value = 0;
+        return numberTextToDouble(text, value);
+    }
+    for (const J& item : items) {
+        if (!item.allNumbersFinite()) return false;
+    }
+    for (const auto& entry : members) {
+        if (!entry.second.allNumbersFinite()) return false;
+    }
+    return true;
+}
+
+bool J::containsKind(const std::string& kind) const
+{
+    return anyKind(*this, [&kind](const std::string& text) { return text == kind; });
+}
+
+bool J::containsFileOperation() const
+{
+    return anyKind(*this, isFileOperationName);
+}
+
+bool J::hasOnlyKeys(const QStringList& keys) const
+{
+    if (type != Type::Object) return false;
+    for (const auto& entry : members) {
+        if (!keys.contains(QString::fromStdString(entry.first))) return false;
+    }
+    return true;
+}
+
+const J& nullNode()
+{
+    static const J node;
+    return node;
+}
+
+J readJson(const QJsonValue& value)
+{
+    J node;
+    switch (value.type()) {
+    case QJsonValue::Object: {
+        node.type = J::Type::Object;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            node.memberRef(toUtf8(it.key())) = readJson(it.value());
+        }
+        break;
+    }
+    case QJsonValue::Array: {
+        node.type = J::Type::Array;
+        const QJsonArray array = value.toArray();
+        node.items.reserve(static_cast<std::size_t>(array.size()));
+        for (const QJsonValue& element : array) node.items.push_back(readJson(element));
+        break;
+    }
+    case QJsonValue::String:
+        node = J::fromQString(value.toString());
+        break;
+    case QJsonValue::Bool:
+        node.type = J::Type::Bool;
+        node.boolValue = value.toBool();
+        break;
+    case QJsonValue::Double:
+        node = numberNode(toUtf8(QString::number(value.toDouble(), 'g', 17)));
+        break;
+    default:
+        break;
+    }
+    return node;
+}
+
+QJsonValue writeJson(const J& node)
+{
+    switch (node.type) {
+    case J::Type::Bool:
+        return QJsonValue(node.boolValue);
+    case J::Type::Number: {
+        double value = 0;
+        if (!numberTextToDouble(node.text, value)) value = 0;
+        return QJsonValue(value);
+    }
+    case J::Type::String:
+        return QJsonValue(QString::fromStdString(node.text));
+    case J::Type::Array: {
+        QJsonArray array;
+        for (const J& item : node.items) array.append(writeJson(item));
+        return array;
+    }
+    case J::Type::Object: {
+        QJsonObject object;
+        for (const auto& entry : node.members) {
+            object.insert(QString::fromStdString(entry.first), writeJson(entry.second));
+        }
+        return object;
+    }
+    default:
+        return QJsonValue(QJsonValue::Null);
+    }
+}
+
+J newDocument()
+{
+    J document;
+    document.type = J::Type::Object;
+    document.memberRef("schema") = J::fromStdString("vek.ast");
+    document.memberRef("version") = numberNode("1");
+    document.memberRef("functions").type = J::Type::Array;
+    document.memberRef("body").type = J::Type::Array;
+    return document;
+}
+
+QString newNodeId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+J newNode(const QString& kind)
+{
+    J node;
+    node.type = J::Type::Object;
+    node.memberRef("kind") = J::fromQString(kind);
+    node.memberRef("id") = J::fromQString(newNodeId());
+    return node;
+}
+
+bool numberTextToDouble(const std::string& text, double& value)
+{
+    // QByteArray's conversion is locale independent and refuses overflow and
+    // underflow to zero, but takes a blank text for 0: refuse that here.
+    const QByteArray bytes = QByteArray::fromStdString(text).trimmed();
+    if (bytes.isEmpty()) return false;
+    bool ok = false;
+    const double converted = bytes.toDouble(&ok);
+    if (!ok || !std::isfinite(converted)) return false;
+    value = converted;
+    return true;
+}
+
+bool parseCanonicalInt64(const std::string& text, std::int64_t& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 19) return false;
+    if (digits[0] == '0' && (digits.size() > 1 || negative)) return false;
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (magnitude > (limit - digit) / 10) return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+}  // namespace vek

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vek {
+
+struct KindRef;
+
+// One node of a program document and, at the same time, one JSON value.
+// Numbers are kept as their decimal text; object members are sorted by the
+// unsigned bytes of their keys. The cached fields are filled by prepare()
+// before a run and are never written to a document.
+class J {
+public:
+    enum class Type : std::uint32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
+    enum class LiteralKind : std::uint8_t { None = 0, Int64 = 1, Float64 = 2, Bool = 3 };
+
+    Type type = Type::Null;
+    std::uint16_t cachedKindCode = 0;
+    std::uint16_t cachedOpCode = 0;
+    std::uint32_t symbolId = 0;
+    LiteralKind literalKind = LiteralKind::None;
+    std::uint64_t literalValue = 0;
+    std::string text;
+    bool boolValue = false;
+    std::vector<J> items;
+    std::map<std::string, J> members;  // std::string compares bytes as unsigned char
+
+    J() = default;
+    J(const J&) = default;
+    // Copies through a temporary, so assigning a node's own descendant is safe.
+    J& operator=(const J& other);
+    J(J&& other) noexcept;
+    J& operator=(J&& other) noexcept;
+    ~J() = default;
+
+    static J fromQString(const QString& value);
+    static J fromStdString(const std::string& value);
+
+    // Absent keys (and every key of a non-object) give the shared null node.
+    const J& member(const std::string& key) const;
+    // Inserts a Null member at its sorted place when the key is absent.
+    J& memberRef(const std::string& key);
+    bool hasMember(const std::string& key) const;
+    static QString memberText(const J& node, const std::string& key);
+
+    const J* findById(const QString& id) const;
+    J* findById(const QString& id);
+    bool locateById(const QString& id, J*& array, unsigned& index);
+    void regenerateIds();
+    bool allNumbersFinite() const;
+    bool containsKind(const std::string& kind) const;
+    bool containsFileOperation() const;
+    bool hasOnlyKeys(const QStringList& keys) const;
+
+    // Kind or operator of this node as the interpreter sees it.
+    KindRef kindRef(bool useCodes, bool ofOperator) const;
+    // Caches kind and op codes, literal values and (when symbols is given)
+    // symbol ids in every object node of the subtree.
+    void prepare(std::unordered_map<std::string, std::uint32_t>* symbols, bool cacheLiterals);
+};
+
+// The one process-wide null node.
+const J& nullNode();
+
+J readJson(const QJsonValue& value);
+QJsonValue writeJson(const J& node);
+
+J newDocument();
+QString newNodeId();
+J newNode(const QString& kind);
+
+// Converts a whole number text (surrounding white space allowed) to a finite
+// double, independent of the locale; false when the text is not one number or
+// is out of range.
+bool numberTextToDouble(const std::string& text, double& value);
+
+// Reads the canonical decimal text of a signed 64-bit integer: an optional
+// "-", digits without leading zeros ("0" itself allowed), in range. Anything
+// else ("007", "+5", "-0", " 5", "7x", out of range) gives false.
+bool parseCanonicalInt64(const std::string& text, std::int64_t& value);
+
+}  // namespace vek

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace vek {
+class CheckContext;
+class J;
+}  // namespace vek
+
+namespace vek::library {
+
+void checkDatabaseInsert(CheckContext& context, const J& node);
+// Type of a "database", "db_find" or db accessor expression.
+std::string inferDatabaseBuiltin(CheckContext& context, const J& node);
+
+}  // namespace vek::library

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vek {
+class CheckContext;
+class J;
+struct KindRef;
+}  // namespace vek
+
+namespace vek::library {
+
+// One library statement that changes a target, and its family flags.
+struct MutationOp {
+    const char* name;
+    bool push;
+    bool tree;
+    bool database;
+
+    // Routes the statement to its family's validation half.
+    void check(CheckContext& context, const J& node) const;
+};
+
+// The 16 rows, built once; rows never move, so other tables keep pointers.
+const std::vector<MutationOp>& libraryStatementTable();
+const MutationOp* findOperationInfo(const std::string& name);
+const MutationOp* libraryStatementDescriptor(const KindRef& kind);
+
+// Lends the kind table and the validator the families' rules (once per process).
+void installLibraryRules();
+
+}  // namespace vek::library

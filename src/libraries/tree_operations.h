@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace vek {
+class CheckContext;
+class J;
+}  // namespace vek
+
+namespace vek::library {
+
+void checkTreeAdd(CheckContext& context, const J& node);
+// Type of a "tree", "tree_parent" or "tree_value" expression.
+std::string inferTreeBuiltin(CheckContext& context, const J& node);
+
+}  // namespace vek::library

@@ -1,0 +1,142 @@
+// Drives the real VEK_Editor program as a user's shell would, on a machine
+// without a desktop session.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kHello = QStringLiteral(VEK_EXAMPLES "/hello.vek");
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(VEK_FIXTURES "/cli/") + QLatin1String(name);
+}
+
+const QString kHelpText = QStringLiteral(
+    "VEK_Editor [program.vek]\n"
+    "VEK_Editor --run program.vek [--close]\n"
+    "VEK_Editor --check program.vek\n");
+
+struct ProcessResult {
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Runs the program without any display; `platform` is the user's own
+// QT_QPA_PLATFORM choice, empty for none. The private runtime folder keeps
+// Qt's complaint about a missing one out of the compared output.
+ProcessResult runEditor(const QStringList& arguments, const QString& platform = QString())
+{
+    static const QTemporaryDir runtimeFolder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder.path());
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProgram(QStringLiteral(VEK_EDITOR_BINARY));
+    process.setArguments(arguments);
+    process.start();
+    ProcessResult result;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        result.standardError = QStringLiteral("<did not exit normally>");
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    QString standardOutput;
+    QString standardError;
+};
+
+void PrintTo(const CommandLineCase& testCase, std::ostream* stream)
+{
+    *stream << testCase.arguments.join(QLatin1Char(' ')).toStdString();
+}
+
+void expectOutcome(const CommandLineCase& expected, const ProcessResult& actual)
+{
+    EXPECT_EQ(actual.exitCode, expected.exitCode);
+    EXPECT_EQ(actual.standardOutput.toStdString(), expected.standardOutput.toStdString());
+    EXPECT_EQ(actual.standardError.toStdString(), expected.standardError.toStdString());
+}
+
+// Help, rejected arguments and --check need no display at all.
+class HeadlessCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(HeadlessCommandLine, ExitCodeAndMessage)
+{
+    expectOutcome(GetParam(), runEditor(GetParam().arguments));
+}
+
+const CommandLineCase kHeadlessCases[] = {
+    {"help", {"--help"}, 0, kHelpText, ""},
+    {"help_ignores_further_arguments", {"--help", "extra", "--close"}, 0, kHelpText, ""},
+    {"options_are_case_sensitive", {"--Help"}, 2, "", ""},
+    {"path_then_help", {"program.vek", "--help"}, 2, "", ""},
+    {"lone_close", {"--close"}, 2, "", ""},
+    {"two_paths", {"a.vek", "b.vek"}, 2, "", ""},
+    {"check_alone", {"--check"}, 2, "", ""},
+    {"check_with_close", {"--check", kHello, "--close"}, 2, "", ""},
+    {"run_alone", {"--run"}, 2, "", ""},
+    {"run_with_other_third_word", {"--run", kHello, "--quit"}, 2, "", ""},
+    {"run_with_four_words", {"--run", kHello, "--close", "--close"}, 2, "", ""},
+    {"check_missing_file", {"--check", fixture("missing.vek")}, 2, "", "No such file or directory\n"},
+    {"check_json_array", {"--check", fixture("json_array.vek")}, 2, "", "Invalid JSON\n"},
+    {"check_empty_file", {"--check", fixture("empty.vek")}, 2, "", "Invalid JSON\n"},
+    {"check_wrong_schema", {"--check", fixture("wrong_schema.vek")}, 1, "", "E_SCHEMA: Expected vek.ast version 1\n"},
+    {"check_reports_first_error", {"--check", fixture("two_errors.vek")}, 1, "", "E_TYPE: Expected int64, got float64\n"},
+    {"check_message_stays_one_line", {"--check", fixture("line_break_in_name.vek")}, 1, "",
+     "E_CALL: Unknown function: bad name\n"},
+    {"check_warnings_only_passes", {"--check", fixture("warnings_only.vek")}, 0, "", ""},
+    {"check_example_passes", {"--check", kHello}, 0, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HeadlessCommandLine, ::testing::ValuesIn(kHeadlessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The editor and --run open windows, so they keep the platform the user
+// chose; these rows choose offscreen.
+class WindowModeCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(WindowModeCommandLine, ExitCodeAndMessage)
+{
+    expectOutcome(GetParam(), runEditor(GetParam().arguments, QStringLiteral("offscreen")));
+}
+
+const QString kEditorUnavailable = QStringLiteral("The editor mode is not available in this build\n");
+const QString kRunUnavailable = QStringLiteral("The stand-alone run (--run) is not available in this build\n");
+
+const CommandLineCase kWindowModeCases[] = {
+    {"editor_without_document", {}, 2, "", kEditorUnavailable},
+    {"editor_with_document", {kHello}, 2, "", kEditorUnavailable},
+    {"single_hyphen_is_a_document_path", {"-program.vek"}, 2, "", kEditorUnavailable},
+    {"run", {"--run", kHello}, 2, "", kRunUnavailable},
+    {"run_and_close", {"--run", kHello, "--close"}, 2, "", kRunUnavailable},
+    {"run_validates_first", {"--run", fixture("two_errors.vek"), "--close"}, 1, "",
+     "E_TYPE: Expected int64, got float64\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowModeCommandLine, ::testing::ValuesIn(kWindowModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,430 @@
+#include "core/json_node.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <locale>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vek::J;
+
+J parse(const char* json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
+    return vek::readJson(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+}
+
+J numberNode(const std::string& text)
+{
+    J node;
+    node.type = J::Type::Number;
+    node.text = text;
+    return node;
+}
+
+std::vector<std::string> memberKeys(const J& node)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : node.members) keys.push_back(entry.first);
+    return keys;
+}
+
+// Every "id" text in the subtree, in walk order.
+void collectIds(const J& node, std::vector<std::string>& ids)
+{
+    if (node.hasMember("id")) ids.push_back(node.member("id").text);
+    for (const auto& entry : node.members) collectIds(entry.second, ids);
+    for (const J& item : node.items) collectIds(item, ids);
+}
+
+void withoutIds(J& node)
+{
+    node.members.erase("id");
+    for (auto& entry : node.members) withoutIds(entry.second);
+    for (J& item : node.items) withoutIds(item);
+}
+
+TEST(JsonNode, ReadsMembersInKeyOrderAndWritesTheSameValue)
+{
+    const QJsonObject source = QJsonDocument::fromJson(R"({"b": 1, "a": [true, null, "s"]})").object();
+    const J node = vek::readJson(source);
+
+    ASSERT_EQ(node.type, J::Type::Object);
+    EXPECT_EQ(memberKeys(node), (std::vector<std::string>{"a", "b"}));
+    const J& a = node.member("a");
+    ASSERT_EQ(a.type, J::Type::Array);
+    ASSERT_EQ(a.items.size(), 3u);
+    EXPECT_EQ(a.items[0].type, J::Type::Bool);
+    EXPECT_TRUE(a.items[0].boolValue);
+    EXPECT_EQ(a.items[1].type, J::Type::Null);
+    EXPECT_EQ(a.items[2].type, J::Type::String);
+    EXPECT_EQ(a.items[2].text, "s");
+    EXPECT_EQ(node.member("b").type, J::Type::Number);
+    EXPECT_EQ(node.member("b").text, "1");
+    EXPECT_EQ(vek::writeJson(node), QJsonValue(source));
+}
+
+TEST(JsonNode, OrdersKeysByUnsignedBytes)
+{
+    // "\xc3\xa9" (e acute) starts with a byte above 0x7f, so it sorts after every ASCII key.
+    const J node = parse("{\"z\": 1, \"\xc3\xa9\": 2, \"ab\": 3, \"a\": 4, \"B\": 5}");
+    const std::vector<std::string> expected{"B", "a", "ab", "z", "\xc3\xa9"};
+    EXPECT_EQ(memberKeys(node), expected);
+    EXPECT_EQ(memberKeys(vek::readJson(vek::writeJson(node))), expected);
+}
+
+TEST(JsonNode, NumbersReadAsSeventeenSignificantDigits)
+{
+    const struct {
+        const char* json;
+        const char* text;
+    } cases[] = {
+        {"1", "1"},
+        {"2.5", "2.5"},
+        {"0.1", "0.10000000000000001"},
+        {"1e21", "1e+21"},
+        {"0.00001", "1.0000000000000001e-05"},
+        {"-3", "-3"},
+        {"123456789012345678", "1.2345678901234568e+17"},
+    };
+    for (const auto& c : cases) {
+        const J node = parse((std::string("[") + c.json + "]").c_str());
+        ASSERT_EQ(node.items.size(), 1u);
+        EXPECT_EQ(node.items[0].type, J::Type::Number) << c.json;
+        EXPECT_EQ(node.items[0].text, c.text) << c.json;
+        EXPECT_EQ(vek::writeJson(node.items[0]).toDouble(), QByteArray(c.json).toDouble()) << c.json;
+    }
+}
+
+TEST(JsonNode, NumberTextConversion)
+{
+    const struct {
+        const char* text;
+        bool converts;
+        double value;
+    } cases[] = {
+        {"1", true, 1},
+        {" 2.5 ", true, 2.5},
+        {"\t-3e2\n", true, -300},
+        {"1.0", true, 1},
+        {"4.9406564584124654e-324", true, 4.9406564584124654e-324},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"2,5", false, 0},
+        {"1 2", false, 0},
+        {"7x", false, 0},
+        {"inf", false, 0},
+        {"-inf", false, 0},
+        {"nan", false, 0},
+        {"1e400", false, 0},
+        {"1e-400", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -1;
+        EXPECT_EQ(vek::numberTextToDouble(c.text, value), c.converts) << '"' << c.text << '"';
+        if (c.converts) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+        EXPECT_EQ(numberNode(c.text).allNumbersFinite(), c.converts) << c.text;
+        // A text that does not convert is written as 0.
+        EXPECT_EQ(vek::writeJson(numberNode(c.text)), QJsonValue(c.converts ? c.value : 0.0)) << c.text;
+    }
+}
+
+TEST(JsonNode, AllNumbersFiniteLooksThroughTheWholeTree)
+{
+    J tree = parse(R"({"a": [1, {"b": 2.5}], "c": "inf"})");
+    EXPECT_TRUE(tree.allNumbersFinite());  // the string "inf" is not a number
+    tree.memberRef("a").items[1].memberRef("b").text = "inf";
+    EXPECT_FALSE(tree.allNumbersFinite());
+}
+
+TEST(JsonNode, CanonicalInt64Text)
+{
+    const std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        const char* text;
+        bool valid;
+        std::int64_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"42", true, 42},
+        {"-42", true, -42},
+        {"9223372036854775807", true, max},
+        {"-9223372036854775808", true, min},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"99999999999999999999", false, 0},
+        {"007", false, 0},
+        {"-0", false, 0},
+        {"+5", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {" 7x", false, 0},
+        {"1e3", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::int64_t value = 123;
+        EXPECT_EQ(vek::parseCanonicalInt64(c.text, value), c.valid) << '"' << c.text << '"';
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(JsonNode, MemberAccessOnAbsentKeysAndOtherTypes)
+{
+    J object = parse(R"({"s": "text", "n": 1.5, "f": false, "o": {}})");
+    const J stringNode = J::fromStdString("abc");
+
+    EXPECT_EQ(&object.member("missing"), &vek::nullNode());
+    EXPECT_EQ(&stringNode.member("s"), &vek::nullNode());
+    EXPECT_TRUE(vek::nullNode().text.empty());
+    EXPECT_FALSE(object.hasMember("missing"));
+    EXPECT_TRUE(object.hasMember("f"));
+
+    const struct {
+        const char* key;
+        QString text;
+    } texts[] = {{"s", "text"}, {"n", "1.5"}, {"f", ""}, {"o", ""}, {"missing", ""}};
+    for (const auto& c : texts) EXPECT_EQ(J::memberText(object, c.key), c.text) << c.key;
+
+    object.memberRef("added");
+    EXPECT_EQ(object.member("added").type, J::Type::Null);
+    EXPECT_EQ(vek::writeJson(object).toObject().value("added"), QJsonValue(QJsonValue::Null));
+}
+
+TEST(JsonNode, MoveTakesContainersAndLeavesTheSourceTypedButEmpty)
+{
+    J source = parse(R"({"kind": "literal", "id": "a"})");
+    source.cachedKindCode = 47;
+    source.symbolId = 9;
+    J target(std::move(source));
+    EXPECT_EQ(target.member("kind").text, "literal");
+    EXPECT_EQ(target.cachedKindCode, 47);
+    EXPECT_EQ(target.symbolId, 9u);
+    EXPECT_EQ(source.type, J::Type::Object);
+    EXPECT_EQ(source.cachedKindCode, 47);
+    EXPECT_TRUE(source.members.empty());
+
+    J other;
+    other = std::move(target);
+    EXPECT_EQ(other.member("id").text, "a");
+    EXPECT_TRUE(target.members.empty());
+}
+
+TEST(JsonNode, AssigningADescendantToItsAncestorIsSafe)
+{
+    const J original = parse(R"([[["x", "y"], 2], 3])");
+    const J expected = original.items[0];
+
+    J copied = original;
+    copied = copied.items[0];
+    EXPECT_EQ(vek::writeJson(copied), vek::writeJson(expected));
+
+    J moved = original;
+    moved = std::move(moved.items[0]);
+    EXPECT_EQ(vek::writeJson(moved), vek::writeJson(expected));
+
+    J member = parse(R"({"a": {"b": {"c": 1}}})");
+    member = member.member("a");
+    EXPECT_EQ(member.member("b").member("c").text, "1");
+}
+
+TEST(JsonNode, FindByIdSearchesPreOrderInKeyOrder)
+{
+    J document = parse(R"({
+        "functions": [{"kind": "fn.define", "id": "dup", "name": "f"}],
+        "body": [
+            {"kind": "sys.comment"},
+            {"kind": "declare", "id": "d1", "init": {"kind": "literal", "id": "lit"}},
+            {"kind": "var", "id": "dup", "name": "b"}
+        ]})");
+
+    EXPECT_EQ(document.findById(""), nullptr);
+    EXPECT_EQ(document.findById("unknown"), nullptr);
+    const J* literal = document.findById("lit");
+    ASSERT_NE(literal, nullptr);
+    EXPECT_EQ(literal->member("kind").text, "literal");
+    const J* duplicate = document.findById("dup");
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(duplicate->member("name").text, "b");  // "body" sorts before "functions"
+
+    const J& constDocument = document;
+    EXPECT_EQ(constDocument.findById("lit"), literal);
+}
+
+TEST(JsonNode, LocateByIdGivesTheContainingArray)
+{
+    J document = parse(R"({"id": "root", "body": [
+        {"kind": "sys.comment"},
+        {"kind": "flow.if", "id": "if", "then": [{"kind": "flow.stop", "id": "stop"}]}
+    ]})");
+
+    J* array = nullptr;
+    unsigned index = 99;
+    ASSERT_TRUE(document.locateById("if", array, index));
+    EXPECT_EQ(array, &document.memberRef("body"));
+    EXPECT_EQ(index, 1u);
+
+    ASSERT_TRUE(document.locateById("stop", array, index));
+    EXPECT_EQ(array, &document.memberRef("body").items[1].memberRef("then"));
+    EXPECT_EQ(index, 0u);
+
+    EXPECT_FALSE(document.locateById("root", array, index));  // not an array element
+    EXPECT_FALSE(document.locateById("missing", array, index));
+    // An empty id must not match the element without an id.
+    EXPECT_FALSE(document.locateById("", array, index));
+}
+
+TEST(JsonNode, RegenerateIdsReplacesEveryIdAndNothingElse)
+{
+    J statement = parse(R"({"kind": "op.assign", "id": "s",
+        "target": {"kind": "var", "id": "p-1", "name": "x"},
+        "value": {"kind": "binary", "op": "+", "id": "p-2",
+                  "left": {"kind": "literal", "id": "p-3", "type": "int64", "value": "1"},
+                  "right": {"kind": "var", "id": 7, "name": "y"}}})");
+    J expected = statement;
+
+    statement.regenerateIds();
+    std::vector<std::string> before, after;
+    collectIds(expected, before);
+    collectIds(statement, after);
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(std::set<std::string>(after.begin(), after.end()).size(), 5u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i], before[i]);
+        EXPECT_EQ(after[i].size(), 36u);
+    }
+    EXPECT_EQ(statement.member("value").member("right").member("id").type, J::Type::String);
+
+    withoutIds(statement);
+    withoutIds(expected);
+    EXPECT_EQ(vek::writeJson(statement), vek::writeJson(expected));
+}
+
+TEST(JsonNode, NewDocumentNodeAndId)
+{
+    EXPECT_EQ(vek::writeJson(vek::newDocument()),
+              QJsonValue(QJsonDocument::fromJson(
+                             R"({"body": [], "functions": [], "schema": "vek.ast", "version": 1})")
+                             .object()));
+    EXPECT_EQ(vek::newDocument().member("version").text, "1");
+
+    const QRegularExpression uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    const QString first = vek::newNodeId();
+    EXPECT_TRUE(uuid.match(first).hasMatch()) << first.toStdString();
+    EXPECT_NE(vek::newNodeId(), first);
+
+    const J node = vek::newNode("flow.if");
+    EXPECT_EQ(memberKeys(node), (std::vector<std::string>{"id", "kind"}));
+    EXPECT_EQ(node.member("kind").text, "flow.if");
+    EXPECT_TRUE(uuid.match(J::memberText(node, "id")).hasMatch());
+}
+
+TEST(JsonNode, HasOnlyKeys)
+{
+    const struct {
+        const char* json;
+        QStringList keys;
+        bool expected;
+    } cases[] = {
+        {"[]", {"a"}, false},
+        {"{}", {}, true},
+        {"{}", {"a"}, true},
+        {R"({"a": 1, "b": 2})", {"a", "b", "c"}, true},
+        {R"({"a": 1, "x": 2})", {"a", "b"}, false},
+        {R"({"a": 1})", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse(c.json).hasOnlyKeys(c.keys), c.expected) << c.json;
+}
+
+TEST(JsonNode, ContainsKindAndFileOperation)
+{
+    const J document = parse(R"({"body": [{"kind": "flow.if", "id": "a",
+        "then": [{"kind": "io.image_write", "id": "b"}]}]})");
+    EXPECT_TRUE(document.containsKind("io.image_write"));
+    EXPECT_TRUE(document.containsKind(""));
+    EXPECT_FALSE(document.containsKind("flow.IF"));
+    EXPECT_TRUE(document.containsFileOperation());
+    EXPECT_FALSE(parse(R"([{"kind": "io.output"}, {"kind": "net.connect"}])").containsFileOperation());
+}
+
+TEST(JsonNode, DeepTreesRoundTrip)
+{
+    const int depth = 1000;
+    const QByteArray text = QByteArray(depth, '[') + QByteArray(depth, ']');
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+
+    const J tree = vek::readJson(QJsonValue(document.array()));
+    int levels = 0;
+    for (const J* node = &tree; !node->items.empty(); node = &node->items[0]) ++levels;
+    EXPECT_EQ(levels, depth - 1);
+    EXPECT_EQ(QJsonDocument(vek::writeJson(tree).toArray()).toJson(QJsonDocument::Compact), text);
+    J copy = tree;
+    EXPECT_TRUE(copy.allNumbersFinite());
+}
+
+// Restores the global C and C++ locales when a test ends.
+class GlobalLocale {
+public:
+    GlobalLocale() : saved_(std::setlocale(LC_ALL, nullptr)), savedCpp_(std::locale()) {}
+    ~GlobalLocale()
+    {
+        std::setlocale(LC_ALL, saved_.c_str());
+        std::locale::global(savedCpp_);
+    }
+    // Switches to the first locale that exists and uses a decimal comma.
+    bool useDecimalComma()
+    {
+        for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "de_DE.utf8", "it_IT", "de_DE"}) {
+            try {
+                std::locale::global(std::locale(name));
+            } catch (const std::runtime_error&) {
+                continue;
+            }
+            if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") return true;
+        }
+        return false;
+    }
+
+private:
+    std::string saved_;
+    std::locale savedCpp_;
+};
+
+TEST(JsonNode, NumberTextIgnoresTheGlobalLocale)
+{
+    GlobalLocale locale;
+    if (!locale.useDecimalComma()) GTEST_SKIP() << "no Italian or German locale installed";
+
+    double value = 0;
+    EXPECT_TRUE(vek::numberTextToDouble("2.5", value));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_FALSE(vek::numberTextToDouble("2,5", value));
+    const J node = parse("[2.5, 0.1]");
+    EXPECT_EQ(node.items[0].text, "2.5");
+    EXPECT_EQ(node.items[1].text, "0.10000000000000001");
+    EXPECT_EQ(vek::writeJson(numberNode("1.25")).toDouble(), 1.25);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "core/json_node.h"
+#include "core/kind_table.h"
+#include "libraries/file_operations.h"
+#include "libraries/library_statements.h"
+#include "libraries/network.h"
+#include "libraries/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vek::library::MutationOp;
+
+TEST(LibraryStatementTable, HasTheSixteenRowsInOrderWithTheirFlags)
+{
+    struct Row {
+        std::string name;
+        bool push, tree, database;
+    };
+    const std::vector<Row> expected{
+        {"list.append", true, false, false}, {"list.pop", false, false, false},  {"tree.add", true, true, false},
+        {"db.insert", false, false, true},   {"op.copy", false, false, false},   {"op.move", false, false, false},
+        {"op.delete", false, false, false},  {"op.find", false, false, false},   {"op.sort", false, false, false},
+        {"op.filter", false, false, false},  {"draw.clear", false, false, false}, {"draw.point", false, false, false},
+        {"draw.line", false, false, false},  {"draw.rect", false, false, false},  {"draw.circle", false, false, false},
+        {"draw.text", false, false, false},
+    };
+    const auto& table = vek::library::libraryStatementTable();
+    ASSERT_EQ(table.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(table[i].name, expected[i].name);
+        EXPECT_EQ(table[i].push, expected[i].push);
+        EXPECT_EQ(table[i].tree, expected[i].tree);
+        EXPECT_EQ(table[i].database, expected[i].database);
+    }
+    EXPECT_EQ(&vek::library::libraryStatementTable(), &table);
+    EXPECT_EQ(&vek::library::libraryStatementTable()[3], &table[3]);
+}
+
+TEST(LibraryStatementTable, LooksNamesUpExactly)
+{
+    const auto& table = vek::library::libraryStatementTable();
+    EXPECT_EQ(vek::library::findOperationInfo("list.pop"), &table[1]);
+    for (const char* name : {"List.pop", "draw.texts", "", "op.assign", "op.swap"})
+        EXPECT_EQ(vek::library::findOperationInfo(name), nullptr) << name;
+}
+
+TEST(LibraryStatementTable, KindTableRowsPointIntoIt)
+{
+    const auto& kinds = vek::kindTable();
+    EXPECT_EQ(kinds[vek::kindCode("tree.add")].mutation, vek::library::findOperationInfo("tree.add"));
+    EXPECT_EQ(kinds[vek::kindCode("op.assign")].mutation, nullptr);
+
+    vek::J node = vek::newNode("op.sort");
+    node.prepare(nullptr, false);
+    EXPECT_EQ(vek::library::libraryStatementDescriptor(node.kindRef(true, false)),
+              vek::library::findOperationInfo("op.sort"));
+    // Without codes the kind text decides.
+    EXPECT_EQ(vek::library::libraryStatementDescriptor(node.kindRef(false, false)),
+              vek::library::findOperationInfo("op.sort"));
+
+    vek::J assign = vek::newNode("op.assign");
+    assign.prepare(nullptr, false);
+    EXPECT_EQ(vek::library::libraryStatementDescriptor(assign.kindRef(true, false)), nullptr);
+}
+
+TEST(LibraryKindTables, NetworkOperandsAndResults)
+{
+    using vek::library::networkParameterTypes;
+    using vek::library::networkResultType;
+    EXPECT_EQ(networkParameterTypes("net.connect"), (std::vector<std::string>{"string", "int64", "int64"}));
+    EXPECT_EQ(networkParameterTypes("net.send"), (std::vector<std::string>{"int64[]", "int64"}));
+    EXPECT_EQ(networkParameterTypes("net.receive"), (std::vector<std::string>{"int64", "int64"}));
+    EXPECT_TRUE(networkParameterTypes("net.available").empty());
+    EXPECT_EQ(networkResultType("net.connect"), "bool");
+    EXPECT_EQ(networkResultType("net.close"), "");
+    EXPECT_EQ(networkResultType("net.receive"), "int64[]");
+    EXPECT_EQ(networkResultType("net.unknown"), "int64");
+    EXPECT_TRUE(networkParameterTypes("net.unknown").empty());
+    EXPECT_TRUE(vek::library::isNetworkKind("net.connected"));
+    EXPECT_FALSE(vek::library::isNetworkKind("net.connect2"));
+}
+
+TEST(LibraryKindTables, TerminalKeyAndFilePredicates)
+{
+    using vek::library::terminalOperandCount;
+    using vek::library::terminalOperandType;
+    EXPECT_EQ(terminalOperandCount("term.size"), 2);
+    EXPECT_EQ(terminalOperandCount("term.attributes"), 1);
+    EXPECT_EQ(terminalOperandCount("term.reset"), 0);
+    EXPECT_EQ(terminalOperandCount("key.inkey"), 0);
+    EXPECT_EQ(terminalOperandType("term.write"), "string");
+    EXPECT_EQ(terminalOperandType("term.visible"), "bool");
+    EXPECT_EQ(terminalOperandType("term.colors"), "int64");
+    EXPECT_TRUE(vek::library::isTerminalKind("term.line"));
+    EXPECT_FALSE(vek::library::isTerminalKind("term.flush"));
+    EXPECT_TRUE(vek::library::isKeyOperation("key.flush"));
+    EXPECT_FALSE(vek::library::isKeyOperation("key.wait"));
+    for (const char* kind : {"io.binary_read", "io.read", "io.write", "io.listdir", "io.image_read", "io.image_write"})
+        EXPECT_TRUE(vek::library::isIoOperation(kind)) << kind;
+    EXPECT_FALSE(vek::library::isIoOperation("io.output"));
+}
+
+}  // namespace
