@@ -69,18 +69,32 @@ bool mayRepeatAKey(const QByteArray& bytes)
     return false;
 }
 
+// Structural equality of two node trees (Qt orders object keys that hold a
+// NUL character inconsistently, so the JSON values are not compared).
+bool sameTree(const vek::J& a, const vek::J& b)
+{
+    if (a.type != b.type || a.text != b.text || a.boolValue != b.boolValue) return false;
+    if (a.items.size() != b.items.size() || a.members.size() != b.members.size()) return false;
+    for (std::size_t i = 0; i < a.items.size(); ++i) {
+        if (!sameTree(a.items[i], b.items[i])) return false;
+    }
+    for (auto left = a.members.begin(), right = b.members.begin(); left != a.members.end(); ++left, ++right) {
+        if (left->first != right->first || !sameTree(left->second, right->second)) return false;
+    }
+    return true;
+}
+
 void fuzzDocument(const QByteArray& bytes)
 {
     if (mayRepeatAKey(bytes)) return;
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) return;
-    const QJsonValue json(document.object());
-    const vek::J tree = vek::readJson(json);
+    const vek::J tree = vek::readJson(QJsonValue(document.object()));
     vek::CheckContext().validateProgram(tree);
     const QJsonValue written = vek::writeJson(tree);
-    if (written != json) {
+    if (!sameTree(vek::readJson(written), tree)) {
         reportMismatch("document changed through the node tree",
-                       QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact)),
+                       QString::fromUtf8(document.toJson(QJsonDocument::Compact)),
                        QString::fromUtf8(QJsonDocument(written.toObject()).toJson(QJsonDocument::Compact)));
     }
 }
