@@ -89,11 +89,13 @@ J::J(J&& other) noexcept
       text(std::move(other.text)),
       boolValue(other.boolValue),
       items(std::move(other.items)),
-      members(std::move(other.members))
+      members(std::move(other.members)),
+      memberCache(std::move(other.memberCache))
 {
     other.text.clear();
     other.items.clear();
     other.members.clear();
+    other.memberCache.entries = {};
 }
 
 J& J::operator=(J&& other) noexcept
@@ -111,6 +113,7 @@ J& J::operator=(J&& other) noexcept
     text = std::move(taken.text);
     items = std::move(taken.items);
     members = std::move(taken.members);
+    memberCache = std::move(taken.memberCache);
     return *this;
 }
 
@@ -133,14 +136,27 @@ J J::fromStdString(const std::string& value)
     return node;
 }
 
-const J& J::member(const std::string& key) const
+const J& J::findMember(const std::string& key) const
 {
     const auto found = members.find(key);
     return found == members.end() ? nullNode() : found->second;
 }
 
+bool J::cacheMember(const std::string& key)
+{
+    for (CachedMember& cached : memberCache.entries) {
+        if (cached.key == &key) return true;
+        if (!cached.key) {
+            cached = {&key, &findMember(key)};
+            return true;
+        }
+    }
+    return false;
+}
+
 J& J::memberRef(const std::string& key)
 {
+    memberCache.entries = {};
     return members[key];
 }
 

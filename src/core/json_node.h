@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,6 +35,29 @@ public:
     std::vector<J> items;
     std::map<std::string, J> members;  // std::string compares bytes as unsigned char
 
+    // Remembered member lookups: a lookup made with the very key object given
+    // to cacheMember skips the search. The interpreter sets them on its own
+    // copy of a program; a copy of a node starts without them and memberRef
+    // forgets them, since either leaves them pointing at the wrong members.
+    struct CachedMember {
+        const std::string* key = nullptr;
+        const J* value = nullptr;
+    };
+    struct MemberCache {
+        std::array<CachedMember, 4> entries{};
+
+        MemberCache() = default;
+        MemberCache(const MemberCache&) noexcept {}
+        MemberCache& operator=(const MemberCache&) noexcept
+        {
+            entries = {};
+            return *this;
+        }
+        MemberCache(MemberCache&&) noexcept = default;
+        MemberCache& operator=(MemberCache&&) noexcept = default;
+    };
+    MemberCache memberCache;
+
     J() = default;
     J(const J&) = default;
     // Copies through a temporary, so assigning a node's own descendant is safe.
@@ -46,7 +70,15 @@ public:
     static J fromStdString(const std::string& value);
 
     // Absent keys (and every key of a non-object) give the shared null node.
-    const J& member(const std::string& key) const;
+    const J& member(const std::string& key) const
+    {
+        for (const CachedMember& cached : memberCache.entries) {
+            if (cached.key == &key) return *cached.value;
+        }
+        return findMember(key);
+    }
+    // Remembers where the member of this key object is; false when the cache is full.
+    bool cacheMember(const std::string& key);
     // Inserts a Null member at its sorted place when the key is absent.
     J& memberRef(const std::string& key);
     bool hasMember(const std::string& key) const;
@@ -66,6 +98,9 @@ public:
     // Caches kind and op codes, literal values and (when symbols is given)
     // symbol ids in every object node of the subtree.
     void prepare(std::unordered_map<std::string, std::uint32_t>* symbols, bool cacheLiterals);
+
+private:
+    const J& findMember(const std::string& key) const;
 };
 
 // The one process-wide null node.

@@ -1,5 +1,7 @@
 #include "libraries/file_operations.h"
 
+#include "core/json_node.h"
+
 namespace vek::library {
 
 bool isIoOperation(const std::string& kind)
@@ -10,6 +12,12 @@ bool isIoOperation(const std::string& kind)
 
 // The file statements' operand checks are not in place yet.
 void checkFileIo(CheckContext&, const J&) {}
+
+// The file statements' run-time half is not in place yet: it stops the run.
+void executeFileIo(const J& node, const FileServices&, const RuntimeCallbacks& callbacks)
+{
+    callbacks.raise("Unsupported statement: " + node.member("kind").text);
+}
 
 const std::vector<std::pair<std::string, std::string>>& directoryListingSchema()
 {

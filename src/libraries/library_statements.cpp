@@ -69,6 +69,21 @@ void MutationOp::check(CheckContext& context, const J& node) const
         checkListOp(name, push, context, node);
 }
 
+void MutationOp::execute(const J& node, const RuntimeCallbacks& callbacks,
+                         const decltype(FileServices::textRaster)& textRaster) const
+{
+    if (isDrawingName(name))
+        executeDraw(node, callbacks, textRaster);
+    else if (isManipulationName(name))
+        executeManipulation(node, callbacks);
+    else if (database)
+        executeDatabaseInsert(node, callbacks);
+    else if (tree)
+        executeTreeAdd(node, callbacks);
+    else
+        executeListOp(name, push, node, callbacks);
+}
+
 const std::vector<MutationOp>& libraryStatementTable()
 {
     static const std::vector<MutationOp> table = buildLibraryStatementTable();

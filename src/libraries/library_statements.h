@@ -1,5 +1,8 @@
 #pragma once
 
+#include "libraries/host_services.h"
+#include "libraries/library_callbacks.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ struct MutationOp {
 
     // Routes the statement to its family's validation half.
     void check(CheckContext& context, const J& node) const;
+    // Routes the statement to its family's run-time half.
+    void execute(const J& node, const RuntimeCallbacks& callbacks,
+                 const decltype(FileServices::textRaster)& textRaster) const;
 };
 
 // The 16 rows, built once; rows never move, so other tables keep pointers.

@@ -12,4 +12,10 @@ const std::vector<ListOperationInfo>& listOperationTable()
 // node itself has been checked by the validator, its operands pass unchecked.
 void checkListOp(const std::string&, bool, CheckContext&, const J&) {}
 
+// The list statements' run-time half is not in place yet: it stops the run.
+void executeListOp(const std::string& name, bool, const J&, const RuntimeCallbacks& callbacks)
+{
+    callbacks.raise("Unsupported statement: " + name);
+}
+
 }  // namespace vek::library

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "libraries/library_callbacks.h"
+
 #include <string>
 #include <vector>
 
@@ -19,5 +21,6 @@ struct ListOperationInfo {
 const std::vector<ListOperationInfo>& listOperationTable();
 
 void checkListOp(const std::string& name, bool push, CheckContext& context, const J& node);
+void executeListOp(const std::string& name, bool push, const J& node, const RuntimeCallbacks& callbacks);
 
 }  // namespace vek::library

@@ -1,6 +1,8 @@
 #include "libraries/terminal.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace vek::library {
 namespace {
@@ -32,6 +34,35 @@ const TerminalKind* findTerminalKind(const std::string& kind)
 }
 
 }  // namespace
+
+void Terminal::clear()
+{
+    cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), current);
+    cursorColumn = 0;
+    cursorRow = 0;
+}
+
+// Past the last row the screen scrolls up one row; the new bottom row takes the current cell.
+void Terminal::lineFeed()
+{
+    cursorColumn = 0;
+    if (++cursorRow < rows) return;
+    cursorRow = rows - 1;
+    const auto width = static_cast<std::ptrdiff_t>(columns);
+    std::move(cells.begin() + width, cells.end(), cells.begin());
+    std::fill(cells.end() - width, cells.end(), current);
+}
+
+// The terminal's text writer and statements are not in place yet: they stop the run.
+void writeTerminalText(Terminal&, const std::string&)
+{
+    throw std::runtime_error("Unsupported statement: term.write");
+}
+
+void terminalOperation(Terminal&, const std::string& kind, const std::vector<std::int64_t>&, const std::string&)
+{
+    throw std::runtime_error("Unsupported statement: " + kind);
+}
 
 bool isTerminalKind(const std::string& kind)
 {

@@ -1,0 +1,46 @@
+#include "debugsession/run_session.h"
+
+#include "debugsession/watch_rows.h"
+#include "runtime/value/runtime_error.h"
+
+#include <memory>
+
+namespace vek {
+
+// A pause resets the step mode, so every step command acts once.
+void RunSession::onStatement(const Runtime& runtime, const std::string& nodeId, std::uint64_t callDepth)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stop_) throw RuntimeError(nodeId, kExecutionCancelled);
+    if (!pauseRuleMatches(nodeId, callDepth)) return;
+
+    snapshot_.pausedFrame = std::make_shared<const PausedFrame>(buildWatchSnapshot(runtime, nodeId));
+    snapshot_.paused = true;
+    setStatus(kStatusPaused);
+    pauseRequested_ = false;
+    stepMode_ = StepMode::Run;
+    ++snapshot_.revision;
+
+    wake_.wait(lock, [this] { return !snapshot_.paused || stop_; });
+    if (stop_) throw RuntimeError(nodeId, kExecutionCancelled);
+}
+
+bool RunSession::pauseRuleMatches(const std::string& nodeId, std::uint64_t callDepth) const
+{
+    if (pauseRequested_ || breakpoints_.count(nodeId) != 0) return true;
+    switch (stepMode_) {
+    case StepMode::StepInto:
+        return true;
+    case StepMode::StepOver:
+        return callDepth <= stepDepth_;
+    case StepMode::StepOut:
+        return callDepth < stepDepth_;
+    case StepMode::RunToNode:
+        return nodeId == runToNode_;
+    case StepMode::Run:
+        break;
+    }
+    return false;
+}
+
+}  // namespace vek

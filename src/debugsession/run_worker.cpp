@@ -1,0 +1,114 @@
+#include "debugsession/run_session.h"
+
+#include "debugsession/steady_nanoseconds.h"
+#include "runtime/runtime.h"
+#include "runtime/value/runtime_error.h"
+
+#include <exception>
+#include <memory>
+
+namespace vek {
+namespace {
+
+// The status of a run ended by the exception being handled; a stop turns
+// the run error it causes into "Stopped" whatever its location.
+std::string failureStatus(bool stopped)
+{
+    try {
+        throw;
+    } catch (const RuntimeError& error) {
+        if (stopped) return kStatusStopped;
+        return "Error [" + error.location + "]: " + error.what();
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return kStatusUnknownFailure;
+    }
+}
+
+// The run report of a finished run: the one place the report text is taken
+// from the runtime. Runtime::profileReport does not exist yet, so it is empty.
+std::string runReport(const Runtime&)
+{
+    return std::string();
+}
+
+}  // namespace
+
+// Nothing escapes: every outcome, whatever was thrown, becomes the run's status.
+void RunSession::workerMain(const RunArguments& run) noexcept
+{
+    std::string status;
+    std::uint64_t operations = 0;
+    std::string report;
+    try {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            workerThread_ = std::this_thread::get_id();
+        }
+        Runtime runtime(run.budget);
+        status = runProgram(runtime, run);
+        operations = runtime.operations;
+        report = runReport(runtime);
+    } catch (...) {
+        status = failureStatus(stop_);
+    }
+    finishRun(status, operations, report);
+}
+
+std::string RunSession::runProgram(Runtime& runtime, const RunArguments& run)
+{
+    runtime.profiling = run.profiling;
+    runtime.nativeAudit = run.nativeAudit;
+    runtime.slotCache = run.slotCache;
+    runtime.inlinePaths = run.inlinePaths;
+    runtime.literalCache = run.literalCache;
+    runtime.prepare = run.prepare || run.slotCache || run.literalCache;
+    nextPosition_ = steadyNanoseconds();
+    installHooks(runtime);
+    runtime.services = run.services;
+    try {
+        runtime.run(run.program, [this](const std::string& text, bool lineBreak) { appendOutput(text, lineBreak); });
+        return kStatusCompleted;
+    } catch (...) {
+        return failureStatus(stop_);
+    }
+}
+
+void RunSession::installHooks(Runtime& runtime)
+{
+    runtime.positionHook = [this](std::uint64_t operations, const std::string& nodeId) {
+        updatePosition(operations, nodeId);
+    };
+    runtime.progressHook = [this, &runtime](std::int64_t current, std::int64_t total, const std::string& text) {
+        reportProgress(current, total, text, runtime.operations);
+    };
+    runtime.keyHook = [this](const std::string& kind) { return keyboardRequest(kind); };
+    runtime.terminalHook = [this](const library::Terminal& terminal) { publishTerminal(terminal); };
+    runtime.scientificHook = [this](const ScientificFrame& frame) { storeScientificFrame(frame); };
+    runtime.inputHook = [this](const std::string& prompt, const std::string& type) {
+        return waitForInput(prompt, type);
+    };
+    runtime.cancelHook = [this] { return stop_.load(); };
+    runtime.debugHook = [this, &runtime](const std::string& nodeId, std::uint64_t callDepth) {
+        onStatement(runtime, nodeId, callDepth);
+    };
+}
+
+void RunSession::finishRun(const std::string& status, std::uint64_t operations, const std::string& report)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    snapshot_.running = false;
+    snapshot_.paused = false;
+    snapshot_.awaitingInput = false;
+    snapshot_.operations = operations;
+    auto frame = std::make_shared<PausedFrame>(*snapshot_.pausedFrame);
+    frame->operations = operations;
+    snapshot_.pausedFrame = std::move(frame);
+    snapshot_.elapsedSeconds = static_cast<double>(steadyNanoseconds() - startTime_) / 1e9;
+    snapshot_.status = QString::fromStdString(status);
+    snapshot_.report = QString::fromStdString(report);
+    ++snapshot_.revision;
+}
+
+}  // namespace vek

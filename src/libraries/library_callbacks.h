@@ -1,0 +1,28 @@
+#pragma once
+
+#include "runtime/value/value.h"
+#include "runtime/value/value_reference.h"
+
+#include <functional>
+#include <string>
+
+namespace vek {
+class J;
+}
+
+namespace vek::library {
+
+// How a library family reaches the running interpreter without knowing it:
+// each callable holds only a pointer to the runtime.
+struct RuntimeCallbacks {
+    std::function<ValueReference(const J& target)> resolve;
+    std::function<Value(const J& expression)> evaluate;
+    std::function<Value&(const ValueReference& reference)> element;
+    // Raises the run error located at the executing node; never returns.
+    std::function<void(const std::string& message)> fail;
+    std::function<void(const ValueReference& reference, Value value)> store;
+
+    [[noreturn]] void raise(const std::string& message) const;
+};
+
+}  // namespace vek::library

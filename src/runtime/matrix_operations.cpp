@@ -1,0 +1,77 @@
+#include "runtime/runtime.h"
+
+#include "runtime/member_keys.h"
+#include "runtime/run_errors.h"
+#include "runtime/value/numeric_buffer.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vek {
+
+std::uint64_t Runtime::matrixElementOffset(const Value& matrix, std::int64_t row, std::int64_t column)
+{
+    if (matrix.type != "matrix64" || !matrix.buffer) raiseError("Invalid matrix64 payload");
+    const numeric::Buffer& buffer = *matrix.buffer;
+    if (row >= 0 && column >= 0) {
+        if (buffer.rank == 0) throw std::out_of_range("axis");
+        if (static_cast<std::uint64_t>(row) < buffer.dims[0]) {
+            if (buffer.rank < 2) throw std::out_of_range("axis");
+            if (static_cast<std::uint64_t>(column) < buffer.dims[1])
+                return static_cast<std::uint64_t>(row) * buffer.dims[1] + static_cast<std::uint64_t>(column);
+        }
+    }
+    raiseError("Matrix index out of bounds");
+}
+
+// Bounds are checked before the value is evaluated, and the element is written
+// last, into a buffer of its own.
+void Runtime::assignMatrixElement(const J& target, const J& valueNode)
+{
+    tick(target);
+    const ValueReference reference = resolveLvalue(target.member(keys::kBase));
+    if (!reference.writable) raiseError("Read-only matrix");
+    const std::int64_t row = evaluateExpression(target.member(keys::kRow)).intValue;
+    const std::int64_t column = evaluateExpression(target.member(keys::kCol)).intValue;
+    withRunErrors(*this, [&] { return matrixElementOffset(readElement(reference), row, column); });
+    const Value value = evaluateExpression(valueNode);
+    if (value.type != "float64" || !std::isfinite(value.floatValue)) raiseError("Invalid matrix element value");
+    Value& matrix = elementAt(reference);
+    const std::uint64_t offset = withRunErrors(*this, [&] { return matrixElementOffset(matrix, row, column); });
+    if (matrix.buffer.use_count() != 1) matrix.buffer = std::make_shared<numeric::Buffer>(*matrix.buffer);
+    matrix.buffer->data[offset] = value.floatValue;
+}
+
+// Every array and every leaf built counts one operation.
+Value Runtime::fillArrayValue(const std::string& type, const std::vector<std::uint64_t>& dims, std::size_t depth,
+                              const Value& fill, const J& node)
+{
+    tick(node);
+    if (depth == dims.size()) return fill;
+    const std::string itemType = type.substr(0, type.size() >= 2 ? type.size() - 2 : 0);
+    std::vector<Value> items;
+    items.reserve(dims[depth]);
+    for (std::uint64_t i = 0; i < dims[depth]; ++i) items.push_back(fillArrayValue(itemType, dims, depth + 1, fill, node));
+    Value result;
+    result.type = type;
+    result.setElements(std::move(items));
+    return result;
+}
+
+Value Runtime::evaluateMatrixElement(const J& node)
+{
+    const Value matrix = evaluateExpression(node.member(keys::kBase));
+    const std::int64_t row = evaluateExpression(node.member(keys::kRow)).intValue;
+    const std::int64_t column = evaluateExpression(node.member(keys::kCol)).intValue;
+    const std::uint64_t offset = withRunErrors(*this, [&] { return matrixElementOffset(matrix, row, column); });
+    return makeFloat64(matrix.buffer->data[offset]);
+}
+
+Value Runtime::evaluateMatrixExtent(const J& node, std::uint64_t axis)
+{
+    const Value matrix = evaluateExpression(node.member(keys::kExpr));
+    if (matrix.type != "matrix64" || !matrix.buffer) raiseError("Invalid matrix64 payload");
+    return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return matrix.buffer->axisExtent(axis); })));
+}
+
+}  // namespace vek

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+namespace vek {
+class J;
+}
+
+namespace vek::keys {
+
+// Node member names, built once so that a member lookup builds no temporary.
+// On a run's copy of the program, lookups with these very objects are
+// remembered per node (cacheHotMembers), so they cost no search.
+inline const std::string kId = "id";
+inline const std::string kKind = "kind";
+inline const std::string kName = "name";
+inline const std::string kOp = "op";
+inline const std::string kLeft = "left";
+inline const std::string kRight = "right";
+inline const std::string kExpr = "expr";
+inline const std::string kBase = "base";
+inline const std::string kIndex = "index";
+inline const std::string kRow = "row";
+inline const std::string kCol = "col";
+inline const std::string kColumn = "column";
+inline const std::string kType = "type";
+inline const std::string kValue = "value";
+inline const std::string kArgs = "args";
+inline const std::string kItems = "items";
+inline const std::string kDims = "dims";
+inline const std::string kCondition = "condition";
+inline const std::string kBody = "body";
+inline const std::string kThen = "then";
+inline const std::string kElse = "else";
+inline const std::string kInit = "init";
+inline const std::string kFrom = "from";
+inline const std::string kTo = "to";
+inline const std::string kResult = "result";
+inline const std::string kParams = "params";
+inline const std::string kMode = "mode";
+inline const std::string kReturn = "return";
+
+}  // namespace vek::keys
+
+namespace vek {
+
+// Remembers, in every node of the tree, where the members that its kind reads
+// on each visit are: the id, the operands, the kind's fixed texts.
+void cacheHotMembers(J& root);
+
+}  // namespace vek

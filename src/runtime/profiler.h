@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+namespace vek {
+
+enum class ProfileCategory : int {
+    Statement = 0,
+    Expression = 1,
+    Reference = 2,
+    Access = 3,
+    Write = 4,
+    Declare = 5,
+    IntegerArithmetic = 6,
+    Block = 7,
+};
+
+struct ProfileStatistics {
+    std::array<std::uint64_t, 8> calls{};
+    std::array<std::uint64_t, 8> nanoseconds{};
+    std::uint64_t totalNanoseconds = 0;
+};
+
+// Nanoseconds of the five native-call phases, then the call and size counters.
+struct NativeAuditCounters {
+    std::array<std::uint64_t, 5> phaseNanoseconds{};
+    std::uint64_t completedCalls = 0;
+    std::uint64_t inputBytes = 0;
+    std::uint64_t outputBytes = 0;
+    std::uint64_t inputElements = 0;
+    std::uint64_t outputElements = 0;
+};
+
+// Measures the exclusive time of one operation; free when stats is null.
+class ProfileScope {
+public:
+    // Inline so that a scope with null stats costs one pointer test each way.
+    ProfileScope(ProfileStatistics* stats, ProfileCategory category) : stats_(stats), category_(category)
+    {
+        if (stats_) begin();
+    }
+    ~ProfileScope() { stop(); }
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
+    void stop()
+    {
+        if (stats_) record();
+    }
+
+private:
+    void begin();
+    // Adds the self time once; later stops do nothing.
+    void record();
+
+    ProfileStatistics* stats_;
+    ProfileCategory category_;
+    std::uint64_t totalAtStart_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace vek

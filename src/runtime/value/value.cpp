@@ -1,0 +1,176 @@
+#include "runtime/value/value.h"
+
+#include "core/type_strings.h"
+#include "runtime/value/numeric_buffer.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace vek {
+
+Value::Value(Value&& other) noexcept
+    : type(std::move(other.type)),
+      intValue(other.intValue),
+      floatValue(other.floatValue),
+      boolValue(other.boolValue),
+      text(std::move(other.text)),
+      buffer(std::move(other.buffer)),
+      elements_(std::move(other.elements_))
+{
+    other.type.clear();
+    other.text.clear();
+}
+
+Value& Value::operator=(Value&& other) noexcept
+{
+    if (this == &other) return *this;
+    type = std::move(other.type);
+    other.type.clear();
+    intValue = other.intValue;
+    floatValue = other.floatValue;
+    boolValue = other.boolValue;
+    text = std::move(other.text);
+    other.text.clear();
+    buffer = std::move(other.buffer);
+    // Last: other may live inside the elements this assignment releases.
+    elements_ = std::move(other.elements_);
+    return *this;
+}
+
+const std::vector<Value>& Value::elements() const
+{
+    static const std::vector<Value> none;
+    return elements_ ? *elements_ : none;
+}
+
+std::vector<Value>& Value::mutableElements()
+{
+    if (!elements_) {
+        elements_ = std::make_shared<std::vector<Value>>();
+    } else if (elements_.use_count() > 1) {
+        // One level only: the copied items still share their own elements.
+        elements_ = std::make_shared<std::vector<Value>>(*elements_);
+    } else {
+        // A holder on another thread may just have let go: see its reads done before writing.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *elements_;
+}
+
+void Value::setElements(std::vector<Value> elements)
+{
+    elements_ = std::make_shared<std::vector<Value>>(std::move(elements));
+}
+
+bool Value::operator<(const Value& other) const
+{
+    if (type == "int64") return intValue < other.intValue;
+    if (type == "float64") return floatValue < other.floatValue;
+    if (type == "bool") return !boolValue && other.boolValue;
+    return text < other.text;
+}
+
+Value makeInt64Value(std::int64_t value)
+{
+    Value result;
+    result.type = "int64";
+    result.intValue = value;
+    return result;
+}
+
+Value makeBoolValue(bool value)
+{
+    Value result;
+    result.type = "bool";
+    result.boolValue = value;
+    return result;
+}
+
+namespace {
+
+// General notation, 16 significant digits, "." whatever the locale; the
+// exponent carries its sign and at least two digits, as printf writes it.
+std::string float64Text(double value)
+{
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 16);
+    return std::string(digits, result.ptr);
+}
+
+std::string matrixText(const Value& value)
+{
+    if (!value.buffer) return "matrix64[empty]";
+    return "matrix64[" + std::to_string(value.buffer->axisExtent(0)) + " x " +
+           std::to_string(value.buffer->axisExtent(1)) + "]";
+}
+
+// True when only white space is left in the stream.
+bool onlySpaceLeft(std::istream& stream)
+{
+    if (stream.eof()) return true;
+    stream >> std::ws;
+    return stream.eof();
+}
+
+template <typename Number>
+bool readNumber(std::istream& stream, Number& number)
+{
+    return static_cast<bool>(stream >> number) && onlySpaceLeft(stream);
+}
+
+bool readBool(std::istream& stream, bool& flag)
+{
+    std::string word;
+    if (!(stream >> word) || !onlySpaceLeft(stream)) return false;
+    if (word == "true" || word == "1") {
+        flag = true;
+        return true;
+    }
+    if (word == "false" || word == "0") {
+        flag = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string valueText(const Value& value)
+{
+    if (value.type == "matrix64") return matrixText(value);
+    if (!optionalInnerType(value.type).empty()) {
+        return value.elementCount() == 0 ? "<absent>" : valueText(value.elements().front());
+    }
+    if (value.type == "int64") return std::to_string(value.intValue);
+    if (value.type == "bool") return value.boolValue ? "true" : "false";
+    if (value.type == "string" || value.type == "file") return value.text;
+    return float64Text(value.floatValue);
+}
+
+bool parseInputValue(const std::string& text, const std::string& type, Value& out)
+{
+    Value parsed;
+    parsed.type = type;
+    if (type == "string") {
+        parsed.text = text;
+        out = std::move(parsed);
+        return true;
+    }
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    bool ok = false;
+    if (type == "int64") {
+        ok = readNumber(stream, parsed.intValue);
+    } else if (type == "float64") {
+        ok = readNumber(stream, parsed.floatValue) && std::isfinite(parsed.floatValue);
+    } else if (type == "bool") {
+        ok = readBool(stream, parsed.boolValue);
+    }
+    if (ok) out = std::move(parsed);
+    return ok;
+}
+
+}  // namespace vek

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "runtime/value/value.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vek {
+
+// The element path of a reference: up to four indices inline, more on the heap.
+struct IndexPath {
+    std::array<std::uint64_t, 4> inlineIndices{};
+    std::uint64_t count = 0;
+    std::vector<std::uint64_t> heap;
+
+    void push(std::uint64_t index, bool inlineAllowed);
+    std::size_t size() const { return heap.empty() ? count : heap.size(); }
+    std::uint64_t operator[](std::size_t i) const { return heap.empty() ? inlineIndices[i] : heap[i]; }
+};
+
+// A variable binding, or an assignable place resolved inside a variable.
+struct ValueReference {
+    std::shared_ptr<Value> value;
+    IndexPath path;
+    bool writable = false;
+    bool isProtected = false;
+};
+
+}  // namespace vek

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/json_node.h"
+#include "expression/expression_parser.h"
+#include "runtime/member_keys.h"
+#include "runtime/runtime.h"
+#include "runtime/value/runtime_limits.h"
+#include "runtime/value/value.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace vek_test {
+
+// How the harness reads its trees: with every cache a standard run uses, or
+// by the kind texts alone.
+enum class Mode { Prepared, Plain };
+
+inline std::string modeName(const testing::TestParamInfo<Mode>& info)
+{
+    return info.param == Mode::Prepared ? "Prepared" : "Plain";
+}
+
+// A runtime with a main frame, for evaluating expression text directly; in
+// prepared mode the trees get the caches a run gives its copy. The
+// names given up front get symbol ids before the frame exists, so that in
+// prepared mode their lookups go through the slot cache.
+class EvaluationHarness {
+public:
+    explicit EvaluationHarness(Mode mode, const std::vector<std::string>& names = {})
+        : runtime(std::numeric_limits<std::uint64_t>::max())
+    {
+        const bool prepared = mode == Mode::Prepared;
+        runtime.prepare = runtime.slotCache = runtime.literalCache = runtime.inlinePaths = prepared;
+        if (prepared) {
+            for (const std::string& name : names) symbols.emplace(name, static_cast<std::uint32_t>(symbols.size() + 1));
+            runtime.symbols = &symbols;
+        }
+        runtime.pushFrameWithBindings({});
+    }
+
+    // The parsed tree lives as long as the harness, so error locations can be looked up in it.
+    const vek::J& parse(const std::string& text, const std::string& expectedType = {})
+    {
+        trees.push_back(vek::parseTypedExpression(QString::fromStdString(text), QString::fromStdString(expectedType)));
+        if (runtime.prepare) {
+            trees.back().prepare(runtime.symbols, runtime.literalCache);
+            vek::cacheHotMembers(trees.back());
+        }
+        return trees.back();
+    }
+
+    vek::Value evaluate(const std::string& text, const std::string& expectedType = {})
+    {
+        return runtime.evaluateExpression(parse(text, expectedType));
+    }
+
+    void declare(const std::string& name, vek::Value value, bool writable = true)
+    {
+        const auto found = symbols.find(name);
+        runtime.declareVariable(name, std::move(value), writable, false, found == symbols.end() ? 0 : found->second);
+    }
+
+    vek::Runtime runtime;
+    vek::Runtime::SymbolTable symbols;
+    std::deque<vek::J> trees;
+};
+
+// A node inside a tree by its member path, such as "left/args/1"; "" is the root.
+inline const vek::J& nodeAt(const vek::J& root, const std::string& path)
+{
+    const vek::J* node = &root;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string step = path.substr(start, end - start);
+        node = node->type == vek::J::Type::Array ? &node->items.at(std::stoul(step)) : &node->member(step);
+        start = end + 1;
+    }
+    return *node;
+}
+
+struct Failure {
+    std::string message;
+    std::string location;
+};
+
+// The run error an action raises; fails the test when it raises none.
+inline Failure failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const vek::RuntimeError& error) {
+        return {error.what(), error.location};
+    }
+    ADD_FAILURE() << "no run error";
+    return {};
+}
+
+// "type:printed form" of a scalar, so that result tables compare one text.
+inline std::string shown(const vek::Value& value)
+{
+    return value.type + ":" + vek::valueText(value);
+}
+
+inline vek::Value int64Array(const std::vector<std::int64_t>& numbers)
+{
+    std::vector<vek::Value> items;
+    for (std::int64_t number : numbers) items.push_back(vek::makeInt64Value(number));
+    vek::Value array;
+    array.type = "int64[]";
+    array.setElements(std::move(items));
+    return array;
+}
+
+inline vek::Value stringValue(const std::string& text)
+{
+    vek::Value value;
+    value.type = "string";
+    value.text = text;
+    return value;
+}
+
+// Restores the process-wide limits when a test has changed them.
+class LimitsOverride {
+public:
+    LimitsOverride() : saved_(vek::runtimeLimits()) {}
+    ~LimitsOverride() { vek::runtimeLimits() = saved_; }
+    LimitsOverride(const LimitsOverride&) = delete;
+    LimitsOverride& operator=(const LimitsOverride&) = delete;
+
+private:
+    vek::RuntimeLimits saved_;
+};
+
+}  // namespace vek_test

@@ -1,0 +1,337 @@
+#include "runtime/value/numeric_buffer.h"
+#include "runtime/value/value.h"
+#include "runtime/value/value_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <limits>
+#include <locale>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vek::Value;
+
+Value floatValue(double number)
+{
+    Value value;
+    value.type = "float64";
+    value.floatValue = number;
+    return value;
+}
+
+Value textValue(const std::string& type, const std::string& text)
+{
+    Value value;
+    value.type = type;
+    value.text = text;
+    return value;
+}
+
+Value arrayOf(const std::string& type, std::vector<Value> items)
+{
+    Value value;
+    value.type = type;
+    value.setElements(std::move(items));
+    return value;
+}
+
+// Switches the C and C++ global locales to one with a decimal comma for the
+// lifetime of the guard.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale()
+    {
+        for (const char* name : {"it_IT.UTF-8", "de_DE.UTF-8"}) {
+            if (std::setlocale(LC_ALL, name) == nullptr) continue;
+            try {
+                previous_ = std::locale::global(std::locale(name));
+                active_ = true;
+                return;
+            } catch (const std::runtime_error&) {
+                std::setlocale(LC_ALL, "C");
+            }
+        }
+    }
+    ~DecimalCommaLocale()
+    {
+        if (!active_) return;
+        std::locale::global(previous_);
+        std::setlocale(LC_ALL, "C");
+    }
+    bool active() const { return active_; }
+
+private:
+    std::locale previous_;
+    bool active_ = false;
+};
+
+TEST(ValueText, PrintsEachTypeInItsForm)
+{
+    Value absent;
+    absent.type = "optional<int64>";
+    Value present = arrayOf("optional<int64>", {vek::makeInt64Value(7)});
+    Value emptyMatrix;
+    emptyMatrix.type = "matrix64";
+    const struct {
+        Value value;
+        std::string text;
+    } cases[] = {
+        {vek::makeInt64Value(-5), "-5"},
+        {vek::makeInt64Value(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        {vek::makeBoolValue(true), "true"},
+        {vek::makeBoolValue(false), "false"},
+        {floatValue(0.1), "0.1"},
+        {floatValue(1.0), "1"},
+        {floatValue(2.5), "2.5"},
+        {floatValue(-2.5), "-2.5"},
+        {floatValue(1.0 / 3.0), "0.3333333333333333"},
+        {floatValue(1e16), "1e+16"},
+        {floatValue(123456789012345678.0), "1.234567890123457e+17"},
+        {floatValue(1234567890123456.0), "1234567890123456"},
+        {floatValue(0.00001), "1e-05"},
+        {floatValue(0.0001), "0.0001"},
+        {floatValue(-1.5e-300), "-1.5e-300"},
+        {textValue("string", "  lead"), "  lead"},
+        {textValue("file", "data.txt"), "data.txt"},
+        {vek::makeMatrix64(3, 2, 0.0), "matrix64[3 x 2]"},
+        {emptyMatrix, "matrix64[empty]"},
+        {absent, "<absent>"},
+        {present, "7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vek::valueText(c.value), c.text) << c.text;
+}
+
+TEST(ValueText, FloatsIgnoreTheGlobalLocale)
+{
+    DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
+    EXPECT_EQ(vek::valueText(floatValue(2.5)), "2.5");
+    EXPECT_EQ(vek::valueText(floatValue(1234567.25)), "1234567.25");
+    EXPECT_EQ(vek::valueText(floatValue(2.5e-7)), "2.5e-07");
+}
+
+TEST(ValueText, MatrixWithoutTwoAxesIsOutOfRange)
+{
+    Value matrix;
+    matrix.type = "matrix64";
+    matrix.buffer = vek::numeric::makeBuffer({4});
+    EXPECT_THROW(vek::valueText(matrix), std::out_of_range);
+}
+
+TEST(ParseInputValue, ConvertsOrRefusesAnswers)
+{
+    const struct {
+        std::string text;
+        std::string type;
+        bool ok;
+        std::string printed;  // valueText of the result when ok
+    } cases[] = {
+        {"  42  ", "int64", true, "42"},
+        {"+42", "int64", true, "42"},
+        {"\t-9223372036854775808\n", "int64", true, "-9223372036854775808"},
+        {"9223372036854775807", "int64", true, "9223372036854775807"},
+        {"9223372036854775808", "int64", false, ""},
+        {"-9223372036854775809", "int64", false, ""},
+        {"99999999999999999999999", "int64", false, ""},
+        {"42x", "int64", false, ""},
+        {"4 2", "int64", false, ""},
+        {"3.5", "int64", false, ""},
+        {"0x10", "int64", false, ""},
+        {"", "int64", false, ""},
+        {"   ", "int64", false, ""},
+        {"-", "int64", false, ""},
+        {" 2.5e3 ", "float64", true, "2500"},
+        {"-.5", "float64", true, "-0.5"},
+        {"7", "float64", true, "7"},
+        {"1e400", "float64", false, ""},
+        {"-1e400", "float64", false, ""},
+        {"inf", "float64", false, ""},
+        {"nan", "float64", false, ""},
+        {"2,5", "float64", false, ""},
+        {"1e", "float64", false, ""},
+        {"1", "bool", true, "true"},
+        {" true ", "bool", true, "true"},
+        {"0", "bool", true, "false"},
+        {"false", "bool", true, "false"},
+        {"TRUE", "bool", false, ""},
+        {"yes", "bool", false, ""},
+        {"true false", "bool", false, ""},
+        {"", "bool", false, ""},
+        {" x ", "string", true, " x "},
+        {"", "string", true, ""},
+        {"1", "int64[]", false, ""},
+        {"1", "matrix64", false, ""},
+    };
+    for (const auto& c : cases) {
+        Value out = textValue("string", "untouched");
+        ASSERT_EQ(vek::parseInputValue(c.text, c.type, out), c.ok) << c.type << " '" << c.text << "'";
+        if (c.ok) {
+            EXPECT_EQ(out.type, c.type) << c.text;
+            EXPECT_EQ(vek::valueText(out), c.printed) << c.type << " '" << c.text << "'";
+        } else {
+            EXPECT_EQ(out.type, "string") << c.text;
+            EXPECT_EQ(out.text, "untouched") << c.text;
+        }
+    }
+}
+
+TEST(ParseInputValue, ReadsNumbersInTheClassicLocale)
+{
+    DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
+    Value out;
+    ASSERT_TRUE(vek::parseInputValue("2.25", "float64", out));
+    EXPECT_EQ(out.floatValue, 2.25);
+    EXPECT_FALSE(vek::parseInputValue("2,25", "float64", out));
+    EXPECT_FALSE(vek::parseInputValue("1.000", "int64", out));
+}
+
+TEST(ValueOrdering, ComparesByTheLeftType)
+{
+    Value listA = arrayOf("list<int64>", {vek::makeInt64Value(1)});
+    Value listB = arrayOf("list<int64>", {vek::makeInt64Value(2)});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        Value a, b;
+        bool less;
+    } cases[] = {
+        {vek::makeInt64Value(-1), vek::makeInt64Value(0), true},
+        {vek::makeInt64Value(0), vek::makeInt64Value(-1), false},
+        {floatValue(1.5), floatValue(2.0), true},
+        {floatValue(2.0), floatValue(2.0), false},
+        {floatValue(nan), floatValue(1.0), false},
+        {floatValue(1.0), floatValue(nan), false},
+        {vek::makeBoolValue(false), vek::makeBoolValue(true), true},
+        {vek::makeBoolValue(true), vek::makeBoolValue(false), false},
+        {vek::makeBoolValue(true), vek::makeBoolValue(true), false},
+        {textValue("string", "B"), textValue("string", "a"), true},
+        {textValue("string", "ab"), textValue("string", "abc"), true},
+        {textValue("string", "\xC3\xA9"), textValue("string", "z"), false},
+        {textValue("file", "a.txt"), textValue("file", "b.txt"), true},
+        {listA, listB, false},
+        {listB, listA, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a < c.b, c.less) << vek::valueText(c.a) << " < " << vek::valueText(c.b);
+    }
+}
+
+TEST(ValueCopy, ChangingANestedElementOfACopyLeavesTheSourceUnchanged)
+{
+    Value row0 = arrayOf("int64[]", {vek::makeInt64Value(1), vek::makeInt64Value(2)});
+    Value row1 = arrayOf("int64[]", {vek::makeInt64Value(3)});
+    const Value source = arrayOf("int64[][]", {row0, row1});
+
+    Value copy = source;
+    copy.mutableElements()[0].mutableElements()[1].intValue = 20;
+
+    EXPECT_EQ(source.elements()[0].elements()[1].intValue, 2);
+    EXPECT_EQ(copy.elements()[0].elements()[1].intValue, 20);
+    // The untouched row is still shared, the written one is not.
+    EXPECT_EQ(&copy.elements()[1].elements(), &source.elements()[1].elements());
+    EXPECT_NE(&copy.elements()[0].elements(), &source.elements()[0].elements());
+
+    // Writing the source after the copy detached it leaves the copy alone too.
+    Value second = source;
+    second.mutableElements().push_back(vek::makeInt64Value(9));
+    EXPECT_EQ(source.elementCount(), 2u);
+    EXPECT_EQ(second.elementCount(), 3u);
+}
+
+TEST(ValueCopy, CopyingALargeArraySharesItsStorage)
+{
+    Value source;
+    source.type = "int64[]";
+    source.setElements(std::vector<Value>(1000000, vek::makeInt64Value(1)));
+
+    Value copy = source;
+    Value assigned;
+    assigned = source;
+    EXPECT_EQ(&copy.elements(), &source.elements());
+    EXPECT_EQ(&assigned.elements(), &source.elements());
+
+    copy.mutableElements()[999999].intValue = 5;
+    EXPECT_NE(&copy.elements(), &source.elements());
+    EXPECT_EQ(source.elements()[999999].intValue, 1);
+    EXPECT_EQ(copy.elements()[999999].intValue, 5);
+}
+
+TEST(ValueCopy, MatrixCopiesShareTheBuffer)
+{
+    const Value source = vek::makeMatrix64(2, 2, 1.0);
+    const Value copy = source;
+    EXPECT_EQ(copy.buffer, source.buffer);
+    EXPECT_EQ(source.buffer.use_count(), 2);
+}
+
+TEST(ValueMove, LeavesTheSourceEmptyAndKeepsThePayloads)
+{
+    Value source = arrayOf("string[]", {textValue("string", "x")});
+    source.text = "payload";
+    source.intValue = 4;
+    source.buffer = vek::numeric::makeBuffer({1});
+    const auto* storage = &source.elements();
+
+    Value constructed(std::move(source));
+    Value assigned;
+    assigned = std::move(constructed);
+
+    for (const Value* moved : {&source, &constructed}) {
+        EXPECT_TRUE(moved->type.empty());
+        EXPECT_TRUE(moved->text.empty());
+        EXPECT_EQ(moved->elementCount(), 0u);
+        EXPECT_EQ(moved->buffer, nullptr);
+    }
+    EXPECT_EQ(assigned.type, "string[]");
+    EXPECT_EQ(assigned.text, "payload");
+    EXPECT_EQ(assigned.intValue, 4);
+    EXPECT_EQ(&assigned.elements(), storage);
+    EXPECT_NE(assigned.buffer, nullptr);
+}
+
+TEST(ValueMove, SelfAndDescendantAssignmentsAreSafe)
+{
+    Value value = arrayOf("int64[]", {vek::makeInt64Value(3)});
+    Value& alias = value;
+    value = std::move(alias);
+    ASSERT_EQ(value.elementCount(), 1u);
+    EXPECT_EQ(value.type, "int64[]");
+
+    // A value replaced by its own only element, which its old storage held.
+    Value nested = arrayOf("string[][]", {arrayOf("string[]", {textValue("string", "deep")})});
+    nested = std::move(nested.mutableElements()[0]);
+    EXPECT_EQ(nested.type, "string[]");
+    ASSERT_EQ(nested.elementCount(), 1u);
+    EXPECT_EQ(nested.elements()[0].text, "deep");
+
+    Value copied = arrayOf("string[][]", {arrayOf("string[]", {textValue("string", "kept")})});
+    copied = copied.elements()[0];
+    EXPECT_EQ(copied.type, "string[]");
+    EXPECT_EQ(vek::valueText(copied.elements()[0]), "kept");
+}
+
+TEST(IndexPath, KeepsFourIndicesInlineThenMovesToTheHeap)
+{
+    vek::IndexPath path;
+    for (std::uint64_t i = 0; i < 4; ++i) path.push(i + 10, true);
+    EXPECT_EQ(path.count, 4u);
+    EXPECT_TRUE(path.heap.empty());
+
+    path.push(14, true);
+    path.push(15, true);
+    EXPECT_EQ(path.count, 0u);
+    EXPECT_EQ(path.heap, (std::vector<std::uint64_t>{10, 11, 12, 13, 14, 15}));
+    ASSERT_EQ(path.size(), 6u);
+    EXPECT_EQ(path[5], 15u);
+
+    vek::IndexPath heapOnly;
+    heapOnly.push(7, false);
+    heapOnly.push(8, true);
+    EXPECT_EQ(heapOnly.count, 0u);
+    EXPECT_EQ(heapOnly.heap, (std::vector<std::uint64_t>{7, 8}));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+# Runs one golden program through vek_run_document and compares its stdout
+# with NAME.out byte for byte, the last stderr line with NAME.status
+# ("Completed" without one) and the exit code with what that status implies.
+#   cmake -DRUNNER=<vek_run_document> -DPROGRAM=<dir>/NAME.vek -P check_golden.cmake
+cmake_minimum_required(VERSION 3.25)
+
+get_filename_component(directory "${PROGRAM}" DIRECTORY)
+get_filename_component(name "${PROGRAM}" NAME_WE)
+set(base "${directory}/${name}")
+
+set(arguments "${PROGRAM}")
+if(EXISTS "${base}.in")
+  list(APPEND arguments --input "${base}.in")
+endif()
+if(EXISTS "${base}.args")
+  file(READ "${base}.args" extra)
+  separate_arguments(extra UNIX_COMMAND "${extra}")
+  list(APPEND arguments ${extra})
+endif()
+
+set(expected_status "Completed")
+if(EXISTS "${base}.status")
+  file(READ "${base}.status" expected_status)
+  string(REGEX REPLACE "\n$" "" expected_status "${expected_status}")
+endif()
+if(expected_status STREQUAL "Completed")
+  set(expected_exit 0)
+elseif(expected_status MATCHES "^E_[A-Z_]+: ")
+  set(expected_exit 2)
+else()
+  set(expected_exit 1)
+endif()
+file(READ "${base}.out" expected_output)
+
+execute_process(COMMAND "${RUNNER}" ${arguments}
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE exit_code)
+
+string(REGEX REPLACE "\n$" "" errors "${errors}")
+string(FIND "${errors}" "\n" last_break REVERSE)
+math(EXPR status_start "${last_break} + 1")
+string(SUBSTRING "${errors}" ${status_start} -1 status)
+
+set(failures "")
+if(NOT output STREQUAL expected_output)
+  string(APPEND failures "stdout differs\n--- expected ---\n${expected_output}\n--- actual ---\n${output}\n---\n")
+endif()
+if(NOT status STREQUAL expected_status)
+  string(APPEND failures "status: expected \"${expected_status}\", got \"${status}\"\n")
+endif()
+if(NOT exit_code STREQUAL expected_exit)
+  string(APPEND failures "exit code: expected ${expected_exit}, got ${exit_code}\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "${name}:\n${failures}")
+endif()

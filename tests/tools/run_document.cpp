@@ -1,0 +1,230 @@
+// vek_run_document PROGRAM.vek [--input FILE] [--folder DIR] [--endpoint IP:PORT] [--budget-millions N]
+//
+// Runs one program document through a run session as the stand-alone run
+// does, without windows: stdout receives exactly what the console's output
+// would show (program text and input echoes), and the last line of stderr is
+// the run's final status. Exit code: 0 "Completed", 1 any other status,
+// 2 bad arguments, an unreadable file, invalid JSON or a validation error.
+#include "core/check_context.h"
+#include "core/json_node.h"
+#include "debugsession/run_session.h"
+#include "libraries/library_statements.h"
+#include "runtime/value/runtime_limits.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <thread>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+enum ExitCode : int { kExitCompleted = 0, kExitNotCompleted = 1, kExitUnusable = 2 };
+
+const char* const kCompleted = "Completed";
+const char* const kUsage =
+    "usage: vek_run_document PROGRAM.vek [--input FILE] [--folder DIR] [--endpoint IP:PORT] [--budget-millions N]";
+constexpr std::uint64_t kMaxBudgetMillions = 100000;
+constexpr auto kPollInterval = std::chrono::milliseconds(1);
+
+struct Options {
+    QString programPath;
+    QString inputPath;
+    std::uint64_t budgetMillions = 0;  // 0: the document's budget, else the default setting
+};
+
+// Reads the command line into `options`; false with `problem` set when it is unusable.
+bool parseArguments(const QStringList& words, Options& options, std::string& problem)
+{
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        const bool takesValue = word == QLatin1String("--input") || word == QLatin1String("--folder")
+            || word == QLatin1String("--endpoint") || word == QLatin1String("--budget-millions");
+        if (!takesValue) {
+            if (word.startsWith(QLatin1String("--")) || !options.programPath.isEmpty()) {
+                problem = "Unexpected argument: " + word.toStdString();
+                return false;
+            }
+            options.programPath = word;
+            continue;
+        }
+        if (i + 1 == words.size()) {
+            problem = "Missing value after " + word.toStdString();
+            return false;
+        }
+        const QString value = words[++i];
+        if (word == QLatin1String("--input"))
+            options.inputPath = value;
+        if (word == QLatin1String("--budget-millions")) {
+            bool ok = false;
+            options.budgetMillions = value.toULongLong(&ok);
+            if (!ok || options.budgetMillions < 1 || options.budgetMillions > kMaxBudgetMillions) {
+                problem = "--budget-millions must be 1..100000";
+                return false;
+            }
+        }
+        // --folder and --endpoint are accepted for the host services and not used yet.
+    }
+    if (options.programPath.isEmpty())
+        problem = "Missing program";
+    return problem.empty();
+}
+
+bool readFile(const QString& path, QByteArray& contents, std::string& problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = "Cannot read " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    contents = file.readAll();
+    return true;
+}
+
+// Reads, parses and validates the document; on failure `problem` is what the
+// entry point would show (the first error as its code, ": " and its message).
+bool loadValidatedProgram(const QString& path, vek::J& tree, std::string& problem)
+{
+    QByteArray text;
+    if (!readFile(path, text, problem))
+        return false;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        problem = "Invalid JSON";
+        return false;
+    }
+    tree = vek::readJson(QJsonValue(document.object()));
+    const std::vector<vek::Diagnostic> errors = vek::CheckContext().validateProgram(tree);
+    if (!errors.empty()) {
+        problem = errors.front().code + ": " + errors.front().message;
+        return false;
+    }
+    return true;
+}
+
+// The lines of the input file, each without its line feed.
+std::deque<std::string> splitLines(const QByteArray& text)
+{
+    std::deque<std::string> lines;
+    std::string line;
+    for (const char byte : text) {
+        if (byte != '\n') {
+            line += byte;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// The instruction budget of the run: the command line's, else the document's
+// own, else that of a user setting left at its default.
+std::uint64_t runBudget(const vek::J& tree, const Options& options)
+{
+    if (options.budgetMillions != 0)
+        return options.budgetMillions * 1000000u;
+    QTemporaryDir emptySettingsFolder;
+    QSettings settings(emptySettingsFolder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const std::int64_t steps = vek::executionBudgetSteps(tree, settings);
+    return steps == vek::kUnlimitedBudget ? UINT64_MAX : static_cast<std::uint64_t>(steps);
+}
+
+// Writes the transcript bytes not printed yet; returns how many are printed now.
+std::size_t printNewOutput(const vek::TranscriptText& transcript, std::size_t printed)
+{
+    const std::string tail = transcript.bytes(printed);
+    std::fwrite(tail.data(), 1, tail.size(), stdout);
+    return printed + tail.size();
+}
+
+// Types the next lines of the input file into the console until one is
+// accepted; a refused line is reported and the next one tried, as a user
+// would retype it. With no line left the run is stopped.
+void answerInput(vek::RunSession& session, std::uint64_t requestId, std::deque<std::string>& lines)
+{
+    while (!lines.empty()) {
+        const std::string line = std::move(lines.front());
+        lines.pop_front();
+        if (session.submitInput(line, requestId))
+            return;
+        std::fprintf(stderr, "Input refused: %s\n", line.c_str());
+    }
+    session.requestStop();
+}
+
+// Runs the program exactly as the stand-alone run does, through a run
+// session polled like the console; returns the final status.
+std::string runProgram(const vek::J& tree, std::uint64_t budget, std::deque<std::string> inputLines)
+{
+    vek::RunSession session;
+    session.startStandardRun(tree, vek::StepMode::Run, std::string(), vek::library::FileServices(), budget, false);
+    std::size_t printed = 0;
+    std::uint64_t answeredRequest = 0;
+    for (;;) {
+        const vek::RunSnapshot snapshot = session.snapshot();
+        printed = printNewOutput(snapshot.transcript, printed);
+        if (!snapshot.running) {
+            std::fflush(stdout);
+            return snapshot.status.toStdString();
+        }
+        if (snapshot.awaitingInput && snapshot.inputRequestId != answeredRequest) {
+            answeredRequest = snapshot.inputRequestId;
+            answerInput(session, answeredRequest, inputLines);
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+int failUnusable(const std::string& problem)
+{
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return kExitUnusable;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    vek::library::installLibraryRules();
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+
+    Options options;
+    std::string problem;
+    if (!parseArguments(words, options, problem))
+        return failUnusable(problem + "\n" + kUsage);
+    vek::J tree;
+    if (!loadValidatedProgram(options.programPath, tree, problem))
+        return failUnusable(problem);
+    QByteArray input;
+    if (!options.inputPath.isEmpty() && !readFile(options.inputPath, input, problem))
+        return failUnusable(problem);
+
+    const std::string status = runProgram(tree, runBudget(tree, options), splitLines(input));
+    std::fprintf(stderr, "%s\n", status.c_str());
+    return status == kCompleted ? kExitCompleted : kExitNotCompleted;
+}
