@@ -6,7 +6,7 @@
 #include "core/json_node.h"
 #include "libraries/library_statements.h"
 #include "runtime/runtime.h"
-#include "runtime/value/runtime_error.h"
+#include "values/runtime_error.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "debugsession/run_session.h"
 
 #include "debugsession/watch_rows.h"
-#include "runtime/value/runtime_error.h"
+#include "values/runtime_error.h"
 
 #include <memory>
 

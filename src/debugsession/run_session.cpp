@@ -1,8 +1,8 @@
 #include "debugsession/run_session.h"
 
 #include "debugsession/steady_nanoseconds.h"
-#include "runtime/value/runtime_limits.h"
-#include "runtime/value/value.h"
+#include "values/runtime_limits.h"
+#include "values/value.h"
 
 #include <memory>
 #include <system_error>

@@ -2,7 +2,7 @@
 
 #include "debugsession/steady_nanoseconds.h"
 #include "runtime/runtime.h"
-#include "runtime/value/runtime_error.h"
+#include "values/runtime_error.h"
 
 #include <exception>
 #include <memory>

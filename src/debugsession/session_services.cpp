@@ -1,8 +1,8 @@
 #include "debugsession/run_session.h"
 
 #include "debugsession/steady_nanoseconds.h"
-#include "runtime/value/runtime_error.h"
-#include "runtime/value/runtime_limits.h"
+#include "values/runtime_error.h"
+#include "values/runtime_limits.h"
 
 #include <memory>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "core/type_strings.h"
 #include "runtime/runtime.h"
-#include "runtime/value/numeric_buffer.h"
+#include "values/numeric_buffer.h"
 
 #include <algorithm>
 #include <locale>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/value/value.h"
-#include "runtime/value/value_reference.h"
+#include "values/value.h"
+#include "values/value_reference.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
-#include "runtime/value/runtime_limits.h"
+#include "values/runtime_limits.h"
 
 #include <cstring>
 #include <limits>

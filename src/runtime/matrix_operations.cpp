@@ -2,7 +2,7 @@
 
 #include "runtime/member_keys.h"
 #include "runtime/run_errors.h"
-#include "runtime/value/numeric_buffer.h"
+#include "values/numeric_buffer.h"
 
 #include <cmath>
 #include <stdexcept>

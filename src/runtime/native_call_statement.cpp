@@ -3,8 +3,8 @@
 #include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
 #include "runtime/run_errors.h"
-#include "runtime/value/numeric_buffer.h"
-#include "runtime/value/runtime_limits.h"
+#include "values/numeric_buffer.h"
+#include "values/runtime_limits.h"
 
 #include <chrono>
 #include <cmath>

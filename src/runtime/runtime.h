@@ -8,9 +8,9 @@
 #include "runtime/member_keys.h"
 #include "runtime/profiler.h"
 #include "runtime/scientific_frame.h"
-#include "runtime/value/runtime_error.h"
-#include "runtime/value/value.h"
-#include "runtime/value/value_reference.h"
+#include "values/runtime_error.h"
+#include "values/value.h"
+#include "values/value_reference.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "runtime/scientific_frame.h"
 
 #include "core/type_strings.h"
-#include "runtime/value/numeric_buffer.h"
-#include "runtime/value/runtime_limits.h"
-#include "runtime/value/value.h"
+#include "values/numeric_buffer.h"
+#include "values/runtime_limits.h"
+#include "values/value.h"
 
 #include <stdexcept>
 

@@ -8,7 +8,7 @@
 #include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
 #include "runtime/run_errors.h"
-#include "runtime/value/runtime_limits.h"
+#include "values/runtime_limits.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "debugsession/session_driver.h"
 
-#include "runtime/value/runtime_limits.h"
+#include "values/runtime_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "debugsession/watch_rows.h"
 
 #include "runtime/runtime.h"
-#include "runtime/value/numeric_buffer.h"
+#include "values/numeric_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "libraries/library_callbacks.h"
 
-#include "runtime/value/runtime_error.h"
+#include "values/runtime_error.h"
 
 #include <gtest/gtest.h>
 

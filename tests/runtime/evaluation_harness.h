@@ -4,8 +4,8 @@
 #include "expression/expression_parser.h"
 #include "runtime/member_keys.h"
 #include "runtime/runtime.h"
-#include "runtime/value/runtime_limits.h"
-#include "runtime/value/value.h"
+#include "values/runtime_limits.h"
+#include "values/value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "evaluation_harness.h"
 
 #include "runtime/kind_codes.h"
-#include "runtime/value/numeric_buffer.h"
+#include "values/numeric_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "runtime/value/numeric_buffer.h"
-#include "runtime/value/runtime_limits.h"
+#include "values/numeric_buffer.h"
+#include "values/runtime_limits.h"
 
 #include <gtest/gtest.h>
 

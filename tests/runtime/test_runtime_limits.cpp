@@ -1,8 +1,8 @@
-#include "runtime/value/runtime_limits.h"
+#include "values/runtime_limits.h"
 
 #include "core/json_node.h"
-#include "runtime/value/numeric_buffer.h"
-#include "runtime/value/value.h"
+#include "values/numeric_buffer.h"
+#include "values/value.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "core/json_node.h"
 #include "expression/expression_parser.h"
 #include "runtime/runtime.h"
-#include "runtime/value/numeric_buffer.h"
-#include "runtime/value/runtime_limits.h"
+#include "values/numeric_buffer.h"
+#include "values/runtime_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "runtime/value/numeric_buffer.h"
-#include "runtime/value/value.h"
-#include "runtime/value/value_reference.h"
+#include "values/numeric_buffer.h"
+#include "values/value.h"
+#include "values/value_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
 #include "libraries/library_statements.h"
-#include "runtime/value/runtime_limits.h"
+#include "values/runtime_limits.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "runtime/value/numeric_buffer.h"
+#include "values/numeric_buffer.h"
 
-#include "runtime/value/runtime_limits.h"
+#include "values/runtime_limits.h"
 
 #include <algorithm>
 #include <cmath>

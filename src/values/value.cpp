@@ -1,7 +1,7 @@
-#include "runtime/value/value.h"
+#include "values/value.h"
 
 #include "core/type_strings.h"
-#include "runtime/value/numeric_buffer.h"
+#include "values/numeric_buffer.h"
 
 #include <atomic>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/value/value.h"
+#include "values/value.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "runtime/value/value_reference.h"
+#include "values/value_reference.h"
 
 namespace vek {
 
