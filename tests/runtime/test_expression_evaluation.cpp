@@ -352,8 +352,8 @@ TEST(MatrixOperations, ElementOffsetsOfATwoByThreeMatrix)
     const Value matrix = makeMatrix64(2, 3, 0.0);
     EXPECT_EQ(harness.runtime.matrixElementOffset(matrix, 1, 2), 5u);
     EXPECT_EQ(harness.runtime.matrixElementOffset(matrix, 0, 0), 0u);
-    for (const auto& [row, column] : std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 0}, {0, 3}, {-1, 0}}) {
-        EXPECT_EQ(failureOf([&] { harness.runtime.matrixElementOffset(matrix, row, column); }).message,
+    for (const auto& place : std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 0}, {0, 3}, {-1, 0}}) {
+        EXPECT_EQ(failureOf([&] { harness.runtime.matrixElementOffset(matrix, place.first, place.second); }).message,
                   "Matrix index out of bounds");
     }
     EXPECT_EQ(failureOf([&] { harness.runtime.matrixElementOffset(makeInt64Value(1), 0, 0); }).message,
