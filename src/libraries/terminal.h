@@ -27,8 +27,10 @@ struct Terminal {
     void lineFeed();
 };
 
+// Writes UTF-8 text at the cursor, wrapping and scrolling; never fails.
 void writeTerminalText(Terminal& terminal, const std::string& text);
-// Performs one terminal statement; throws std::runtime_error on a range error.
+// Performs one terminal statement; on a range error throws std::runtime_error
+// and leaves the terminal unchanged. Other kinds do nothing.
 void terminalOperation(Terminal& terminal, const std::string& kind, const std::vector<std::int64_t>& operands,
                        const std::string& text);
 
