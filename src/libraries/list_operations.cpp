@@ -1,6 +1,34 @@
 #include "libraries/list_operations.h"
 
+#include "core/check_context.h"
+#include "core/json_node.h"
+#include "core/type_strings.h"
+#include "values/runtime_limits.h"
+
+#include <utility>
+
 namespace vek::library {
+namespace {
+
+const std::string kTarget = "target";
+const std::string kValue = "value";
+
+void popLast(Value& list, const RuntimeCallbacks& callbacks)
+{
+    if (list.elementCount() == 0) callbacks.raise("Pop from empty list");
+    list.mutableElements().pop_back();
+}
+
+// The count is read before mutableElements(), so a refused append never detaches a shared list.
+void appendValue(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+{
+    Value item = callbacks.evaluate(node.member(kValue));
+    Value& list = callbacks.element(target);
+    if (list.elementCount() >= runtimeLimits().containerNodes) callbacks.raise("List limit exceeded");
+    list.mutableElements().push_back(std::move(item));
+}
+
+}  // namespace
 
 const std::vector<ListOperationInfo>& listOperationTable()
 {
@@ -8,14 +36,23 @@ const std::vector<ListOperationInfo>& listOperationTable()
     return table;
 }
 
-// The list statements' operand checks are not in place yet: the statement
-// node itself has been checked by the validator, its operands pass unchecked.
-void checkListOp(const std::string&, bool, CheckContext&, const J&) {}
-
-// The list statements' run-time half is not in place yet: it stops the run.
-void executeListOp(const std::string& name, bool, const J&, const RuntimeCallbacks& callbacks)
+void checkListOp(const std::string&, bool push, CheckContext& context, const J& node)
 {
-    callbacks.raise("Unsupported statement: " + name);
+    const ScopeEntry target = context.lvalueType(node.member(kTarget));
+    const std::string element = listElementType(target.type);
+    if (element.empty()) context.addDiagnostic(node, "E_TYPE", "List required");
+    if (!target.writable) context.addDiagnostic(node, "E_READONLY", "List not writable");
+    if (push) context.expectType(node, element, context.expressionType(node.member(kValue)));
+}
+
+void executeListOp(const std::string&, bool push, const J& node, const RuntimeCallbacks& callbacks)
+{
+    const ValueReference target = callbacks.resolve(node.member(kTarget));
+    if (!target.writable) callbacks.raise("Read-only list");
+    if (push)
+        appendValue(node, target, callbacks);
+    else
+        popLast(callbacks.element(target), callbacks);
 }
 
 }  // namespace vek::library
