@@ -2,7 +2,8 @@
 // standard run ships with (prepared tree, slot cache, inline paths, literal
 // cache; no profiling) and no budget. The programs are those that
 // bench/compare.sh times against their Python twins: recursive calls, a tight
-// integer while loop, and element stores and loads on a large array.
+// integer while loop, element stores and loads on a large array, sorting a
+// large list and filtering a large database.
 #include "core/json_node.h"
 #include "libraries/library_statements.h"
 #include "runtime/runtime.h"
@@ -66,6 +67,9 @@ void BM_Program(benchmark::State& state, const char* name, const char* expected)
 BENCHMARK_CAPTURE(BM_Program, fib27, "fib.vek", "196418\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Program, while3M, "while_sum.vek", "8999997\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Program, array200k, "array_sum.vek", "19999900000\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Program, sort200k, "sort_list.vek", "29237 1074020570 2147465837\n")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Program, filter100k, "filter_database.vek", "49899 4 99999\n")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

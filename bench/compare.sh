@@ -37,7 +37,7 @@ errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 
 status=0
-printf '%-12s %12s %12s %12s\n' program "VEK ms" "Python ms" "VEK/Python"
+printf '%-16s %12s %12s %12s\n' program "VEK ms" "Python ms" "VEK/Python"
 for program in "$here"/programs/*.vek; do
     name=$(basename "$program" .vek)
     twin=${program%.vek}.py
@@ -55,6 +55,6 @@ for program in "$here"/programs/*.vek; do
     vek_time=$(best_microseconds "$runner" "$program" "${unlimited[@]}")
     python_time=$(best_microseconds "$python" "$twin")
     awk -v name="$name" -v v="$vek_time" -v p="$python_time" \
-        'BEGIN { printf "%-12s %12.1f %12.1f %12.2f\n", name, v / 1000, p / 1000, v / p }'
+        'BEGIN { printf "%-16s %12.1f %12.1f %12.2f\n", name, v / 1000, p / 1000, v / p }'
 done
 exit $status

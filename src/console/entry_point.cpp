@@ -1,10 +1,12 @@
 #include "console/entry_point.h"
 
+#include "console/console_settings.h"
 #include "console/message_box.h"
 #include "console/window_modes.h"
 #include "core/check_context.h"
 #include "core/json_node.h"
 #include "platform/display.h"
+#include "values/runtime_limits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -131,8 +133,8 @@ int runEntryPoint(int& argc, char** argv)
     selectPlatformFor(parseCommandLine(argumentsOf(argc, argv)));
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/vek_appicon_256.png")));
-    QSettings settings(QStringLiteral("Lumora Varnesi"), QStringLiteral("VEK Editor"));
-    // TODO(interpreter): loadRuntimeLimits(settings);
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
+    loadRuntimeLimits(settings);
 
     // Qt has taken its own options (-platform, -style, ...) out of this list.
     const EntryCommand command = parseCommandLine(QCoreApplication::arguments());

@@ -6,13 +6,14 @@
 #include <cstdio>
 
 namespace vek {
-namespace {
 
 bool platformShowsWindows()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
+
+namespace {
 
 void writeLine(std::FILE* stream, const QString& text)
 {

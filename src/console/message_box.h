@@ -4,6 +4,10 @@
 
 namespace vek {
 
+// False under the offscreen and minimal platforms, where no window can be seen
+// or answered.
+bool platformShowsWindows();
+
 // The entry point's boxes: modal, no parent, title "VEK", a single Ok button,
 // plain text selectable with mouse and keyboard. Each also writes its text to
 // a standard stream, so scripts see it; under the offscreen and minimal

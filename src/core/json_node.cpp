@@ -95,7 +95,6 @@ J::J(J&& other) noexcept
     other.text.clear();
     other.items.clear();
     other.members.clear();
-    other.memberCache.entries = {};
 }
 
 J& J::operator=(J&& other) noexcept
@@ -144,7 +143,9 @@ const J& J::findMember(const std::string& key) const
 
 bool J::cacheMember(const std::string& key)
 {
-    for (CachedMember& cached : memberCache.entries) {
+    if (!memberCache.entries) memberCache.entries.reset(new CachedMember[kCachedMembers + 1]);
+    for (std::size_t i = 0; i < kCachedMembers; ++i) {
+        CachedMember& cached = memberCache.entries[i];
         if (cached.key == &key) return true;
         if (!cached.key) {
             cached = {&key, &findMember(key)};
@@ -156,7 +157,7 @@ bool J::cacheMember(const std::string& key)
 
 J& J::memberRef(const std::string& key)
 {
-    memberCache.entries = {};
+    memberCache.entries.reset();
     return members[key];
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,18 +40,21 @@ public:
     // to cacheMember skips the search. The interpreter sets them on its own
     // copy of a program; a copy of a node starts without them and memberRef
     // forgets them, since either leaves them pointing at the wrong members.
+    // The entries live on the heap, so that an uncached node pays one pointer.
     struct CachedMember {
         const std::string* key = nullptr;
         const J* value = nullptr;
     };
+    static constexpr std::size_t kCachedMembers = 6;
     struct MemberCache {
-        std::array<CachedMember, 4> entries{};
+        // kCachedMembers entries and a null-key terminator, or null.
+        std::unique_ptr<CachedMember[]> entries;
 
         MemberCache() = default;
         MemberCache(const MemberCache&) noexcept {}
         MemberCache& operator=(const MemberCache&) noexcept
         {
-            entries = {};
+            entries.reset();
             return *this;
         }
         MemberCache(MemberCache&&) noexcept = default;
@@ -72,8 +76,10 @@ public:
     // Absent keys (and every key of a non-object) give the shared null node.
     const J& member(const std::string& key) const
     {
-        for (const CachedMember& cached : memberCache.entries) {
-            if (cached.key == &key) return *cached.value;
+        if (const CachedMember* cached = memberCache.entries.get()) {
+            for (; cached->key; ++cached) {
+                if (cached->key == &key) return *cached->value;
+            }
         }
         return findMember(key);
     }

@@ -27,10 +27,10 @@ std::string failureStatus(bool stopped)
 }
 
 // The run report of a finished run: the one place the report text is taken
-// from the runtime. Runtime::profileReport does not exist yet, so it is empty.
-std::string runReport(const Runtime&)
+// from the runtime.
+std::string runReport(const Runtime& runtime)
 {
-    return std::string();
+    return runtime.profileReport();
 }
 
 }  // namespace

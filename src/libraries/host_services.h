@@ -10,6 +10,11 @@ namespace vek::numeric {
 class Buffer;
 }
 
+namespace vek::platform {
+class ConfinedFolder;
+struct FolderEntry;
+}  // namespace vek::platform
+
 namespace vek::library {
 
 // One matrix operand or result of a native call. An operand made from a
@@ -73,7 +78,40 @@ struct FileServices {
     std::function<void(const std::string& name, const GrayImage& image)> writeImage;
 };
 
+// The folder services of one grant: listDirectory, readText, writeText,
+// readImage and writeImage bound to the canonical path of `folder` (UTF-8),
+// which they hold open for the length of the grant; the other three services
+// stay empty. A folder that does not exist makes every call fail.
+FileServices makeFolderFileServices(const std::string& folder);
+
 // A single file name component of 1 to 120 safe bytes, never a device name.
 bool isSafeFileName(const std::string& name);
+// "/"-separated components that are no "." or "..", hold no control or
+// reserved character and are no device names; "" is the folder itself.
+bool isSafeRelativePath(const std::string& path);
+// True when `file` (a UTF-8 path) is itself a symbolic link.
+bool isLinkOrReparsePoint(const std::string& file);
+
+// The full path of `name` in the folder when the folder is still where it was
+// granted, the name is safe and the entry is a regular file or absent; throws
+// the refusal otherwise. The services open the file through the folder
+// itself, never by this path.
+std::string resolveDataFile(const platform::ConfinedFolder& folder, const std::string& name);
+// At most textBytes + 1 bytes of the file, as stored, so that the caller can
+// tell a file longer than the limit.
+std::string readTextFile(const platform::ConfinedFolder& folder, const std::string& name);
+// Replaces the file atomically: on failure the old file stays as it was.
+void writeTextFile(const platform::ConfinedFolder& folder, const std::string& name, const std::string& bytes);
+// Never throws: a refusal or failure comes back as the listing's error.
+DirectoryListing listAuthorizedDirectory(const platform::ConfinedFolder& folder, const std::string& relativePath);
+DirectoryEntry makeDirectoryEntry(const std::string& relativePath, const platform::FolderEntry& entry);
+DirectoryListing directoryListingError(const std::string& error);
+// Decodes any format the image plugins know, judged by the content, to 8-bit grey.
+GrayImage readImageFile(const platform::ConfinedFolder& folder, const std::string& name);
+// Saves the image as an 8-bit grey PNG, atomically.
+void writeImageFile(const platform::ConfinedFolder& folder, const std::string& name, const GrayImage& image);
+// White text on black in the fixed-pitch system font, at most maxWidth by
+// maxHeight. Needs the GUI application object.
+GrayImage rasterizeText(const std::string& text, std::int64_t scale, std::uint64_t maxWidth, std::uint64_t maxHeight);
 
 }  // namespace vek::library

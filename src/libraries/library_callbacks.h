@@ -21,8 +21,14 @@ struct RuntimeCallbacks {
     // Raises the run error located at the executing node; never returns.
     std::function<void(const std::string& message)> fail;
     std::function<void(const ValueReference& reference, Value value)> store;
+    // Makes the node the location of the errors raised from now on.
+    std::function<void(const J& node)> locate;
 
     [[noreturn]] void raise(const std::string& message) const;
+    void locateAt(const J& node) const
+    {
+        if (locate) locate(node);
+    }
 };
 
 }  // namespace vek::library

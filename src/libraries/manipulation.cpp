@@ -1,16 +1,435 @@
 #include "libraries/manipulation.h"
 
+#include "core/check_context.h"
 #include "core/json_node.h"
+#include "core/type_strings.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vek::library {
+namespace {
 
-// The collection operations' operand checks are not in place yet.
-void checkManipulation(CheckContext&, const J&) {}
+const std::string kKind = "kind";
+const std::string kTarget = "target";
+const std::string kSource = "source";
+const std::string kValue = "value";
+const std::string kColumn = "column";
+const std::string kCompare = "compare";
 
-// The collection operations' run-time half is not in place yet: it stops the run.
+const std::string kEqual = "=";
+const char* const kComparisons[] = {"=", "!=", "<", ">", "<=", ">="};
+
+// The comparison of an op.filter statement; "=" when it names none.
+const std::string& comparisonText(const J& node)
+{
+    return node.hasMember(kCompare) ? node.member(kCompare).text : kEqual;
+}
+
+bool isComparison(const std::string& text)
+{
+    return std::find(std::begin(kComparisons), std::end(kComparisons), text) != std::end(kComparisons);
+}
+
+// Equal in the order of sorting: neither value is less than the other.
+bool equalValues(const Value& a, const Value& b)
+{
+    return !(a < b) && !(b < a);
+}
+
+bool samePath(const IndexPath& a, const IndexPath& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t step = 0; step < a.size(); ++step) {
+        if (a[step] != b[step]) return false;
+    }
+    return true;
+}
+
+// ---- Database layout: element 0 the schema (name, type pairs), then the rows ----
+
+const Value& schemaOf(const Value& database, const RuntimeCallbacks& callbacks)
+{
+    if (database.elementCount() == 0) callbacks.raise("Invalid database payload");
+    return database.elements().front();
+}
+
+std::size_t findColumn(const Value& database, const std::string& name, const RuntimeCallbacks& callbacks)
+{
+    const std::vector<Value>& pairs = schemaOf(database, callbacks).elements();
+    for (std::size_t column = 0; 2 * column + 1 < pairs.size(); ++column) {
+        if (pairs[2 * column].text == name) return column;
+    }
+    callbacks.raise("Unknown database column: " + name);
+}
+
+const std::string& columnType(const Value& database, std::size_t column)
+{
+    return database.elements().front().elements()[2 * column + 1].text;
+}
+
+bool sameSchema(const Value& a, const Value& b)
+{
+    const std::vector<Value>& left = a.elements();
+    const std::vector<Value>& right = b.elements();
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](const Value& x, const Value& y) { return x.text == y.text; });
+}
+
+// Field or node member `slot` of a record; every record the families make has it.
+const Value& memberAt(const Value& record, std::size_t slot)
+{
+    static const Value missing;
+    return slot < record.elementCount() ? record.elements()[slot] : missing;
+}
+
+// How the elements of a collection, or their fields, are compared.
+struct KeyOf {
+    bool ofMember = false;
+    std::size_t slot = 0;
+
+    const Value& operator()(const Value& item) const { return ofMember ? memberAt(item, slot) : item; }
+};
+
+const KeyOf kWholeElement{};
+
+KeyOf memberKey(std::size_t slot)
+{
+    return {true, slot};
+}
+
+// ---- Sorting ----
+
+enum class KeyKind { Integer, Real, Flag, Text, Mixed };
+
+KeyKind keyKind(const Value& value)
+{
+    const CommonTypes& types = commonTypes();
+    if (value.type == types.int64) return KeyKind::Integer;
+    if (value.type == types.float64) return KeyKind::Real;
+    if (value.type == types.boolean) return KeyKind::Flag;
+    return KeyKind::Text;
+}
+
+// The one kind of every key from `first` on, or Mixed.
+KeyKind commonKeyKind(const std::vector<Value>& items, std::size_t first, const KeyOf& keyOf)
+{
+    const KeyKind kind = keyKind(keyOf(items[first]));
+    for (std::size_t i = first + 1; i < items.size(); ++i) {
+        if (keyKind(keyOf(items[i])) != kind) return KeyKind::Mixed;
+    }
+    return kind;
+}
+
+template <typename Key>
+struct KeyedPosition {
+    Key key;
+    std::size_t position;
+};
+
+// Sorts items [first, end) stably by key: the keys are sorted with their
+// positions, then the items are moved once into that order. Descending swaps
+// the operands of `less`, so equal keys keep their order in both directions.
+template <typename Key, typename Extract, typename Less>
+void sortByKey(std::vector<Value>& items, std::size_t first, bool ascending, const KeyOf& keyOf, Extract extract,
+               Less less)
+{
+    std::vector<KeyedPosition<Key>> keyed;
+    keyed.reserve(items.size() - first);
+    for (std::size_t i = first; i < items.size(); ++i) keyed.push_back({extract(keyOf(items[i])), i});
+    using Entry = KeyedPosition<Key>;
+    if (ascending)
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const Entry& a, const Entry& b) { return less(a.key, b.key); });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const Entry& a, const Entry& b) { return less(b.key, a.key); });
+
+    std::vector<Value> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i = 0; i < first; ++i) sorted.push_back(std::move(items[i]));
+    for (const Entry& entry : keyed) sorted.push_back(std::move(items[entry.position]));
+    items.swap(sorted);
+}
+
+// Orders as Value::operator< does: keys of one kind compare their payloads directly.
+void sortItems(Value& collection, std::size_t first, bool ascending, const KeyOf& keyOf)
+{
+    if (collection.elementCount() < first + 2) return;
+    std::vector<Value>& items = collection.mutableElements();
+    const auto less = [](const auto& a, const auto& b) { return a < b; };
+    const auto lessPointed = [](const auto* a, const auto* b) { return *a < *b; };
+    switch (commonKeyKind(items, first, keyOf)) {
+    case KeyKind::Integer:
+        return sortByKey<std::int64_t>(items, first, ascending, keyOf, [](const Value& v) { return v.intValue; }, less);
+    case KeyKind::Real:
+        return sortByKey<double>(items, first, ascending, keyOf, [](const Value& v) { return v.floatValue; }, less);
+    case KeyKind::Flag:
+        return sortByKey<bool>(items, first, ascending, keyOf, [](const Value& v) { return v.boolValue; }, less);
+    case KeyKind::Text:
+        return sortByKey<const std::string*>(items, first, ascending, keyOf,
+                                             [](const Value& v) { return &v.text; }, lessPointed);
+    case KeyKind::Mixed:
+        return sortByKey<const Value*>(items, first, ascending, keyOf, [](const Value& v) { return &v; },
+                                       lessPointed);
+    }
+}
+
+// ---- Searching and filtering ----
+
+// Position, counted from `first`, of the first item whose key equals the needle; -1 when none.
+std::int64_t firstEqual(const std::vector<Value>& items, std::size_t first, const Value& needle, const KeyOf& keyOf)
+{
+    for (std::size_t i = first; i < items.size(); ++i) {
+        if (equalValues(keyOf(items[i]), needle)) return static_cast<std::int64_t>(i - first);
+    }
+    return -1;
+}
+
+// Items [0, first) unchanged, then every later item whose key passes the filter, in order.
+std::vector<Value> keptItems(const std::vector<Value>& items, std::size_t first, const FilterComparison& filter,
+                             const KeyOf& keyOf)
+{
+    std::vector<Value> kept(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
+    for (std::size_t i = first; i < items.size(); ++i) {
+        if (filterMatches(filter, keyOf(items[i]))) kept.push_back(items[i]);
+    }
+    return kept;
+}
+
+// ---- Run-time halves, after the target has been resolved writable ----
+
+void copyInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+{
+    Value source = callbacks.evaluate(node.member(kSource));
+    callbacks.element(target) = std::move(source);
+}
+
+void moveInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+{
+    const ValueReference source = callbacks.resolve(node.member(kSource));
+    if (!source.writable) callbacks.raise("Read-only source");
+    if (source.value == target.value) {
+        if (samePath(source.path, target.path)) return;
+        callbacks.raise("Overlapping move");
+    }
+    Value& from = callbacks.element(source);
+    Value& to = callbacks.element(target);
+    const TypeName sourceType = from.type;
+    to = std::move(from);
+    from = Value();
+    from.type = sourceType;
+}
+
+// Bounds are checked before the elements are detached, so a refused index copies nothing.
+void deleteAt(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+{
+    const std::int64_t index = callbacks.evaluate(node.member(kValue)).intValue;
+    Value& collection = callbacks.element(target);
+    const std::int64_t skipped = collection.type == commonTypes().database ? 1 : 0;
+    const auto count = static_cast<std::int64_t>(collection.elementCount());
+    if (index < 0 || count < skipped || index >= count - skipped) callbacks.raise("Invalid delete index");
+    std::vector<Value>& items = collection.mutableElements();
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index + skipped));
+}
+
+// A database is taken again after its column is evaluated: the evaluation may
+// have moved the element the first reference pointed to.
+void sortInPlace(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+{
+    const bool ascending = callbacks.evaluate(node.member(kValue)).boolValue;
+    Value& collection = callbacks.element(target);
+    if (collection.type != commonTypes().database) return sortItems(collection, 0, ascending, kWholeElement);
+    const std::string name = callbacks.evaluate(node.member(kColumn)).text;
+    Value& database = callbacks.element(target);
+    const std::size_t column = findColumn(database, name, callbacks);
+    sortItems(database, 1, ascending, memberKey(column));
+}
+
+std::int64_t findPosition(const J& node, const Value& source, const Value& needle, const RuntimeCallbacks& callbacks)
+{
+    const CommonTypes& types = commonTypes();
+    if (source.type == types.string) {
+        const std::size_t offset = source.text.find(needle.text);
+        return offset == std::string::npos ? -1 : static_cast<std::int64_t>(offset);
+    }
+    if (source.type == types.database) {
+        const std::size_t column = findColumn(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
+        if (needle.type != columnType(source, column)) callbacks.raise("Database search type mismatch");
+        return firstEqual(source.elements(), 1, needle, memberKey(column));
+    }
+    // A tree node holds its parent index, then its value.
+    if (!treeElementType(source.type).empty()) return firstEqual(source.elements(), 0, needle, memberKey(1));
+    return firstEqual(source.elements(), 0, needle, kWholeElement);
+}
+
+void findInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+{
+    const Value source = callbacks.evaluate(node.member(kSource));
+    const Value needle = callbacks.evaluate(node.member(kValue));
+    Value position = makeInt64Value(findPosition(node, source, needle, callbacks));
+    callbacks.element(target) = std::move(position);
+}
+
+// The result is built aside and moved in last, so the target may be the
+// source variable itself and a failing comparison leaves it unchanged.
+void filterInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+{
+    const Value source = callbacks.evaluate(node.member(kSource));
+    const Value wanted = callbacks.evaluate(node.member(kValue));
+    const FilterComparison filter{wanted, callbacks, comparisonText(node)};
+    Value result;
+    result.type = source.type;
+    if (source.type != commonTypes().database) {
+        result.setElements(keptItems(source.elements(), 0, filter, kWholeElement));
+        callbacks.element(target) = std::move(result);
+        return;
+    }
+    const std::size_t column = findColumn(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
+    if (wanted.type != columnType(source, column)) callbacks.raise("Database filter type mismatch");
+    Value& destination = callbacks.element(target);
+    if (!sameSchema(schemaOf(destination, callbacks), schemaOf(source, callbacks)))
+        callbacks.raise("Database filter schema mismatch");
+    result.setElements(keptItems(source.elements(), 1, filter, memberKey(column)));
+    destination = std::move(result);
+}
+
+// ---- Validation halves, after the target has been checked writable ----
+
+void checkCopy(CheckContext& context, const J& node, const ScopeEntry& target)
+{
+    context.expectType(node, target.type, context.expressionType(node.member(kSource)));
+}
+
+bool isVariable(const J& node)
+{
+    return node.member(kKind).text == "var";
+}
+
+void checkMove(CheckContext& context, const J& node, const ScopeEntry& target)
+{
+    const ScopeEntry source = context.lvalueType(node.member(kSource));
+    context.expectType(node, target.type, source.type);
+    if (!source.writable) context.addDiagnostic(node, "E_READONLY", "Source not writable");
+    if (listElementType(source.type).empty() && source.type != "string")
+        context.addDiagnostic(node, "E_TYPE", "Move requires list or string");
+    if (!isVariable(node.member(kSource)) || !isVariable(node.member(kTarget)))
+        context.addDiagnostic(node, "E_LVALUE", "Move requires whole variables");
+}
+
+void checkDelete(CheckContext& context, const J& node, const ScopeEntry& target)
+{
+    if (listElementType(target.type).empty() && target.type != "database")
+        context.addDiagnostic(node, "E_TYPE", "Delete requires list or database");
+    context.expectType(node, "int64", context.expressionType(node.member(kValue)));
+}
+
+void checkSort(CheckContext& context, const J& node, const ScopeEntry& target)
+{
+    if (target.type == "database")
+        context.expectType(node, "string", context.expressionType(node.member(kColumn)));
+    else if (elementTypeOf(target.type).empty())
+        context.addDiagnostic(node, "E_TYPE", "Sort requires vector, list or database");
+    context.expectType(node, "bool", context.expressionType(node.member(kValue)));
+}
+
+// The operands of a find or filter over a vector or list.
+void checkSequenceOperands(CheckContext& context, const J& node, const std::string& source)
+{
+    if (node.hasMember(kColumn)) context.expectType(node, "string", context.expressionType(node.member(kColumn)));
+    const std::string element = elementTypeOf(source);
+    if (element.empty()) context.addDiagnostic(node, "E_TYPE", "Source requires vector or list");
+    context.expectType(node, element, context.expressionType(node.member(kValue)));
+}
+
+void checkFind(CheckContext& context, const J& node, const ScopeEntry& target)
+{
+    const std::string source = context.expressionType(node.member(kSource));
+    const std::string treeElement = treeElementType(source);
+    if (source == "database" || source == "string" || !treeElement.empty()) {
+        const std::string value = context.expressionType(node.member(kValue));
+        if (source == "database") {
+            context.expectType(node, "string", context.expressionType(node.member(kColumn)));
+            if (!isScalarType(value)) context.addDiagnostic(node, "E_TYPE", "Scalar search value required");
+        } else {
+            context.expectType(node, source == "string" ? source : treeElement, value);
+        }
+    } else {
+        checkSequenceOperands(context, node, source);
+    }
+    context.expectType(node, "int64", target.type);
+}
+
+void checkFilter(CheckContext& context, const J& node, const ScopeEntry& target)
+{
+    if (!isComparison(comparisonText(node))) context.addDiagnostic(node, "E_FIELD", "Invalid filter comparison");
+    const std::string source = context.expressionType(node.member(kSource));
+    if (source == "database") {
+        context.expectType(node, "database", target.type);
+        context.expectType(node, "string", context.expressionType(node.member(kColumn)));
+        if (!isScalarType(context.expressionType(node.member(kValue))))
+            context.addDiagnostic(node, "E_TYPE", "Scalar filter value required");
+        return;
+    }
+    checkSequenceOperands(context, node, source);
+    context.expectType(node, source, target.type);
+}
+
+struct ManipulationKind {
+    const char* name;
+    void (*execute)(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks);
+    void (*check)(CheckContext& context, const J& node, const ScopeEntry& target);
+};
+
+const ManipulationKind kKinds[] = {
+    {"op.copy", &copyInto, &checkCopy},   {"op.move", &moveInto, &checkMove},
+    {"op.delete", &deleteAt, &checkDelete}, {"op.find", &findInto, &checkFind},
+    {"op.sort", &sortInPlace, &checkSort}, {"op.filter", &filterInto, &checkFilter},
+};
+
+const ManipulationKind* manipulationKind(const J& node)
+{
+    const std::string& kind = node.member(kKind).text;
+    for (const ManipulationKind& row : kKinds) {
+        if (kind == row.name) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool filterMatches(const FilterComparison& filter, const Value& element)
+{
+    if (element.type != filter.value.type) filter.callbacks.raise("Filter type mismatch");
+    const bool below = element < filter.value;
+    const bool above = filter.value < element;
+    const std::string& comparison = filter.comparison;
+    if (comparison == "=") return !below && !above;
+    if (comparison == "!=") return below || above;
+    if (comparison == "<") return below;
+    if (comparison == ">") return above;
+    if (comparison == "<=") return !above;
+    return !below;
+}
+
+void checkManipulation(CheckContext& context, const J& node)
+{
+    const ScopeEntry target = context.lvalueType(node.member(kTarget));
+    if (!target.writable) context.addDiagnostic(node, "E_READONLY", "Target not writable");
+    if (const ManipulationKind* kind = manipulationKind(node)) kind->check(context, node, target);
+}
+
+// The target is resolved first: a read-only one stops the statement before
+// any operand is evaluated.
 void executeManipulation(const J& node, const RuntimeCallbacks& callbacks)
 {
-    callbacks.raise("Unsupported statement: " + node.member("kind").text);
+    const ManipulationKind* kind = manipulationKind(node);
+    if (!kind) callbacks.raise("Unsupported statement: " + node.member(kKind).text);
+    const ValueReference target = callbacks.resolve(node.member(kTarget));
+    if (!target.writable) callbacks.raise("Read-only target");
+    kind->execute(node, target, callbacks);
 }
 
 }  // namespace vek::library

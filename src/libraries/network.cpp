@@ -1,6 +1,12 @@
 #include "libraries/network.h"
 
+#include <QByteArray>
+#include <QTcpSocket>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <stdexcept>
 
 namespace vek::library {
 namespace {
@@ -33,7 +39,144 @@ const NetworkKind* findNetworkKind(const std::string& kind)
     return nullptr;
 }
 
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kSliceMs = 20;
+constexpr qint64 kReadBufferBytes = 65536;
+constexpr int kAvailableWaitMs = 1;
+
+// The waiting allowance of one service call: its time-out counts from the
+// start of the call, and every slice first asks the cancel test.
+struct SliceWait {
+    Clock::time_point start;
+    std::int64_t timeoutMs;
+    const CancelTest& cancelled;
+
+    // Calls waitSlice(ms), ms at most 20, while pending() holds, until the
+    // time-out has passed or the run is cancelled.
+    template <typename Pending, typename WaitSlice>
+    void until(Pending pending, WaitSlice waitSlice) const
+    {
+        while (pending()) {
+            const std::int64_t elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            const std::int64_t slice = std::min(kSliceMs, timeoutMs - elapsed);
+            if (slice <= 0 || (cancelled && cancelled()))
+                return;
+            waitSlice(static_cast<int>(slice));
+        }
+    }
+};
+
+NetResult valueResult(std::int64_t value)
+{
+    NetResult result;
+    result.value = value;
+    return result;
+}
+
+bool isConnected(const QTcpSocket& socket)
+{
+    return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+bool isConnecting(const QTcpSocket& socket)
+{
+    return socket.state() == QAbstractSocket::HostLookupState || socket.state() == QAbstractSocket::ConnectingState;
+}
+
+// The host text is parsed, never looked up, and must name the granted address.
+void requireAuthorizedEndpoint(const NetworkGrant& grant, const NetRequest& request)
+{
+    QHostAddress host;
+    if (!host.setAddress(QString::fromStdString(request.host)) || host != grant.address
+        || request.port != grant.port)
+        throw std::runtime_error("TCP endpoint not authorized");
+}
+
+void closeSocket(NetworkConnectionState& state)
+{
+    if (state.socket)
+        state.socket->abort();
+    state.socket.reset();
+}
+
+NetResult connectSocket(const NetworkGrant& grant, const NetRequest& request, const SliceWait& wait)
+{
+    requireAuthorizedEndpoint(grant, request);
+    closeSocket(*grant.state);
+    grant.state->socket = std::make_unique<QTcpSocket>();
+    QTcpSocket& socket = *grant.state->socket;
+    socket.setReadBufferSize(kReadBufferBytes);
+    socket.connectToHost(grant.address, static_cast<quint16>(grant.port), QIODevice::ReadWrite);
+    wait.until([&] { return isConnecting(socket); }, [&](int slice) { socket.waitForConnected(slice); });
+    if (isConnected(socket))
+        return valueResult(1);
+    socket.abort();
+    return valueResult(0);
+}
+
+// A connection lost while bytes were going out counts as a failed send too:
+// the socket drops what it had not written.
+NetResult sendBytes(QTcpSocket& socket, const std::vector<std::uint8_t>& data, const SliceWait& wait)
+{
+    if (!isConnected(socket))
+        return valueResult(-1);
+    const qint64 given = static_cast<qint64>(data.size());
+    const qint64 accepted = given == 0 ? 0 : socket.write(reinterpret_cast<const char*>(data.data()), given);
+    socket.flush();
+    wait.until([&] { return socket.bytesToWrite() > 0 && isConnected(socket); },
+               [&](int slice) { socket.waitForBytesWritten(slice); });
+    if (accepted == given && socket.bytesToWrite() == 0 && isConnected(socket))
+        return valueResult(given);
+    socket.abort();
+    return valueResult(-1);
+}
+
+NetResult receiveBytes(QTcpSocket& socket, std::int64_t maxBytes, const SliceWait& wait)
+{
+    wait.until([&] { return socket.bytesAvailable() == 0 && isConnected(socket); },
+               [&](int slice) { socket.waitForReadyRead(slice); });
+    const QByteArray received = socket.read(std::clamp<qint64>(maxBytes, 0, kReadBufferBytes));
+    NetResult result;
+    result.bytes.assign(received.begin(), received.end());
+    return result;
+}
+
+NetResult availableBytes(QTcpSocket& socket)
+{
+    if (isConnected(socket) && socket.bytesAvailable() == 0)
+        socket.waitForReadyRead(kAvailableWaitMs);
+    return valueResult(socket.bytesAvailable());
+}
+
 }  // namespace
+
+NetworkConnectionState::NetworkConnectionState() = default;
+NetworkConnectionState::~NetworkConnectionState() = default;
+
+NetResult networkService(const NetworkGrant& grant, const NetRequest& request, const CancelTest& cancelled)
+{
+    const SliceWait wait{Clock::now(), request.timeoutMs, cancelled};
+    if (request.op == "net.connect")
+        return connectSocket(grant, request, wait);
+    if (request.op == "net.close") {
+        closeSocket(*grant.state);
+        return valueResult(0);
+    }
+    QTcpSocket* socket = grant.state->socket.get();
+    if (!socket)
+        return valueResult(0);
+    if (request.op == "net.connected")
+        return valueResult(isConnected(*socket) ? 1 : 0);
+    if (request.op == "net.available")
+        return availableBytes(*socket);
+    if (request.op == "net.send")
+        return sendBytes(*socket, request.data, wait);
+    if (request.op == "net.receive")
+        return receiveBytes(*socket, request.maxBytes, wait);
+    return valueResult(0);
+}
 
 bool isNetworkKind(const std::string& kind)
 {

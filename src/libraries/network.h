@@ -1,7 +1,15 @@
 #pragma once
 
+#include "libraries/host_services.h"
+
+#include <QHostAddress>
+
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QTcpSocket;
 
 namespace vek::library {
 
@@ -10,5 +18,30 @@ bool isNetworkKind(const std::string& kind);
 std::vector<std::string> networkParameterTypes(const std::string& kind);
 // Type stored in "target"; empty for net.close, "int64" for an unknown kind.
 std::string networkResultType(const std::string& kind);
+
+// The one TCP socket of a network grant, or none. Every copy of the run's
+// services shares it; the socket is made and used only on the thread that
+// runs the statements, and dies with net.close, the next net.connect or the
+// last copy of the state.
+struct NetworkConnectionState {
+    NetworkConnectionState();
+    ~NetworkConnectionState();
+    NetworkConnectionState(const NetworkConnectionState&) = delete;
+    NetworkConnectionState& operator=(const NetworkConnectionState&) = delete;
+
+    std::unique_ptr<QTcpSocket> socket;
+};
+
+// What one network grant binds the service to.
+struct NetworkGrant {
+    std::shared_ptr<NetworkConnectionState> state;
+    QHostAddress address;
+    std::int32_t port = 0;
+};
+
+// The body of the `network` service for one grant. Throws std::runtime_error
+// "TCP endpoint not authorized" when net.connect names any other endpoint;
+// connection failures are results. Waits poll `cancelled` every 20 ms at most.
+NetResult networkService(const NetworkGrant& grant, const NetRequest& request, const CancelTest& cancelled);
 
 }  // namespace vek::library

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace vek {
 
@@ -13,18 +14,14 @@ namespace {
 
 enum class Tag : std::uint8_t { Int64, Float64, Bool, Other };
 
-// A comparison with a constant length, which compiles to a few instructions.
-template <std::size_t N>
-bool typeIs(const std::string& type, const char (&name)[N])
-{
-    return type.size() == N - 1 && std::memcmp(type.data(), name, N - 1) == 0;
-}
+// Run-time code only: nothing here runs while statics are initialised.
+const CommonTypes& kTypes = commonTypes();
 
-Tag tagOf(const std::string& type)
+Tag tagOf(TypeName type)
 {
-    if (typeIs(type, "int64")) return Tag::Int64;
-    if (typeIs(type, "float64")) return Tag::Float64;
-    if (typeIs(type, "bool")) return Tag::Bool;
+    if (type == kTypes.int64) return Tag::Int64;
+    if (type == kTypes.float64) return Tag::Float64;
+    if (type == kTypes.boolean) return Tag::Bool;
     return Tag::Other;
 }
 
@@ -55,7 +52,7 @@ BinaryOp binaryOpOf(const J& node, bool useCodes)
     const std::uint16_t code = useCodes ? node.cachedOpCode : 0;
     if (code != 0) return binaryOpOfCode(code);
     const std::string& text = node.member(keys::kOp).text;
-    if (text == "%") return BinaryOp::Remainder;
+    if (text.size() == 1 && text[0] == '%') return BinaryOp::Remainder;
     return binaryOpOfCode(kindCode(text));
 }
 
@@ -87,30 +84,6 @@ bool comparisonHolds(BinaryOp op, int order)
     }
 }
 
-bool isComparison(BinaryOp op)
-{
-    switch (op) {
-    case BinaryOp::Equal:
-    case BinaryOp::NotEqual:
-    case BinaryOp::Less:
-    case BinaryOp::Greater:
-    case BinaryOp::LessEqual:
-    case BinaryOp::GreaterEqual: return true;
-    default: return false;
-    }
-}
-
-Value typedZero(const char* type)
-{
-    Value zero;
-    zero.type = type;
-    return zero;
-}
-
-const Value kInt64Zero = typedZero("int64");
-const Value kFloat64Zero = typedZero("float64");
-const Value kFalse = typedZero("bool");
-
 const std::string& noText()
 {
     static const std::string none;
@@ -121,14 +94,25 @@ const std::string& noText()
 
 // An operand or result of a binary operator. A scalar computed here needs no
 // value object, a variable or element is referred to in place, and any other
-// value is held in `owned`; the payload fields read like those of the value.
+// value is held in the operand's own storage; the payload fields read like
+// those of the value. The storage is left raw until a value is held, so that
+// making an operand costs a few stores.
 struct Runtime::Operand {
     Tag tag = Tag::Other;
+    bool boolValue = false;
     std::int64_t intValue = 0;
     double floatValue = 0.0;
-    bool boolValue = false;
     const Value* value = nullptr;
-    Value owned;
+    Value* owned = nullptr;
+    alignas(Value) unsigned char storage[sizeof(Value)];
+
+    Operand() = default;
+    Operand(const Operand&) = delete;
+    Operand& operator=(const Operand&) = delete;
+    ~Operand()
+    {
+        if (owned) owned->~Value();
+    }
 
     void refer(const Value& full)
     {
@@ -140,8 +124,9 @@ struct Runtime::Operand {
     }
     void own(Value full)
     {
-        owned = std::move(full);
-        refer(owned);
+        if (owned) owned->~Value();
+        owned = new (storage) Value(std::move(full));
+        refer(*owned);
     }
     void setInt(std::int64_t number)
     {
@@ -159,25 +144,19 @@ struct Runtime::Operand {
         boolValue = flag;
     }
     const std::string& text() const { return value ? value->text : noText(); }
-    bool isString() const { return value && typeIs(value->type, "string"); }
+    bool isString() const { return tag == Tag::Other && value && value->type == kTypes.string; }
     double asFloat() const { return tag == Tag::Int64 ? static_cast<double>(intValue) : floatValue; }
 
+    TypeName scalarType() const
+    {
+        return tag == Tag::Int64 ? kTypes.int64 : tag == Tag::Float64 ? kTypes.float64 : kTypes.boolean;
+    }
     Value take()
     {
-        if (value == &owned) return std::move(owned);
+        if (owned && value == owned) return std::move(*owned);
         if (value) return *value;
-        return scalar();
-    }
-
-private:
-    // A separate function so that the result is built in place; copying a
-    // typed value is cheaper than writing the type text.
-    Value scalar() const
-    {
-        Value result(tag == Tag::Int64 ? kInt64Zero : tag == Tag::Float64 ? kFloat64Zero : kFalse);
-        result.intValue = intValue;
-        result.floatValue = floatValue;
-        result.boolValue = boolValue;
+        Value result;
+        result.setScalar(scalarType(), intValue, floatValue, boolValue);
         return result;
     }
 };
@@ -187,100 +166,6 @@ Value Runtime::evaluateBinary(const J& node)
     Operand result;
     evaluateBinaryInto(node, result);
     return result.take();
-}
-
-// evaluateExpression for an operand, without building a value for variables,
-// elements, cached literals and nested operators. It runs inside the
-// evaluation of the operator, which holds the shared mutex already.
-void Runtime::evaluateOperand(const J& node, Operand& operand)
-{
-    const auto kind = static_cast<KindCode>(prepare ? node.cachedKindCode : 0);
-    const bool literal = kind == KindCode::Literal && literalCache && node.literalKind != J::LiteralKind::None;
-    if (kind != KindCode::Var && kind != KindCode::Index && kind != KindCode::Binary && !literal) {
-        operand.own(evaluateExpression(node));
-        return;
-    }
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
-    tick(node);
-    switch (kind) {
-    case KindCode::Binary:
-        evaluateBinaryInto(node, operand);
-        return;
-    case KindCode::Literal: {
-        if (node.literalKind == J::LiteralKind::Int64) return operand.setInt(static_cast<std::int64_t>(node.literalValue));
-        if (node.literalKind == J::LiteralKind::Bool) return operand.setBool(node.literalValue != 0);
-        double number = 0.0;
-        std::memcpy(&number, &node.literalValue, sizeof number);
-        return operand.setFloat(finite(number));
-    }
-    default: {
-        operand.refer(readPlace(node));
-        if (kind != KindCode::Index) return;
-        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
-        return;
-    }
-    }
-}
-
-// Variable and element operands stay valid while the other operand is
-// evaluated, since evaluation writes no variable.
-void Runtime::evaluateBinaryInto(const J& node, Operand& result)
-{
-    const BinaryOp op = binaryOpOf(node, prepare);
-    Operand left;
-    evaluateOperand(node.member(keys::kLeft), left);
-    if (op == BinaryOp::And && !left.boolValue) return result.setBool(false);
-    if (op == BinaryOp::Or && left.boolValue) return result.setBool(true);
-    Operand right;
-    evaluateOperand(node.member(keys::kRight), right);
-    setLocation(node);
-    applyOperator(op, left, right, result);
-}
-
-void Runtime::applyOperator(BinaryOp op, const Operand& left, const Operand& right, Operand& result)
-{
-    if (op == BinaryOp::And || op == BinaryOp::Or) return result.setBool(right.boolValue);
-    if (op == BinaryOp::Xor) return result.setBool(left.boolValue != right.boolValue);
-    if (!isComparison(op)) return applyArithmetic(op, left, right, result);
-    int order = 0;
-    switch (left.tag) {
-    case Tag::Int64: order = threeWay(left.intValue, right.intValue); break;
-    case Tag::Float64: order = threeWay(left.floatValue, right.floatValue); break;
-    case Tag::Bool: order = static_cast<int>(left.boolValue) - static_cast<int>(right.boolValue); break;
-    case Tag::Other: order = threeWay(left.text().compare(right.text()), 0); break;
-    }
-    result.setBool(comparisonHolds(op, order));
-}
-
-// Integer operators for an int64 left operand, else floating point; "/" is
-// always floating point.
-void Runtime::applyArithmetic(BinaryOp op, const Operand& left, const Operand& right, Operand& result)
-{
-    if (op == BinaryOp::Add && left.isString()) {
-        if (left.text().size() + right.text().size() > textBytesLimit()) raiseError("String limit exceeded");
-        Value joined;
-        joined.type = "string";
-        joined.text = left.text() + right.text();
-        return result.own(std::move(joined));
-    }
-    if (op != BinaryOp::Divide && left.tag == Tag::Int64)
-        return result.setInt(integerArithmetic(op, left.intValue, right.intValue));
-    const double l = left.asFloat();
-    const double r = right.asFloat();
-    switch (op) {
-    case BinaryOp::Add: return result.setFloat(finite(l + r));
-    case BinaryOp::Subtract: return result.setFloat(finite(l - r));
-    case BinaryOp::Multiply: return result.setFloat(finite(l * r));
-    case BinaryOp::Divide:
-        if (r == 0.0) raiseError("Division by zero");
-        return result.setFloat(finite(l / r));
-    default: raiseError("Unsupported expression: binary");
-    }
-}
-
-std::int64_t Runtime::checkedIntegerOp(const std::string& op, std::int64_t a, std::int64_t b)
-{
-    return integerArithmetic(integerOpOfText(op), a, b);
 }
 
 // Overflow is detected by the checked builtins, so no operation is undefined.
@@ -303,6 +188,150 @@ std::int64_t Runtime::integerArithmetic(BinaryOp op, std::int64_t a, std::int64_
         if (a == std::numeric_limits<std::int64_t>::min() && b == -1) raiseError("Integer overflow");
         return op == BinaryOp::IntegerDivide ? a / b : a % b;
     }
+}
+
+bool Runtime::evaluateCondition(const J& node)
+{
+    Operand result;
+    evaluateLocked(node, result);
+    return result.boolValue;
+}
+
+void Runtime::storeExpression(const ValueReference& target, const J& expression)
+{
+    Operand result;
+    evaluateLocked(expression, result);
+    if (result.value) return storeThroughReference(target, result.take());
+    storeInto(target, [&result](Value& place) {
+        place.setScalar(result.scalarType(), result.intValue, result.floatValue, result.boolValue);
+    });
+}
+
+// evaluateOperand with evaluateExpression's lock of a branch, held for the
+// whole evaluation.
+void Runtime::evaluateLocked(const J& node, Operand& operand)
+{
+    if (!sharedMutex) return evaluateOperand(node, operand);
+    std::lock_guard<std::recursive_mutex> lock(*sharedMutex);
+    evaluateOperand(node, operand);
+}
+
+// evaluateExpression inside an evaluation that holds the branch lock, without
+// building a value for variables, elements, cached literals and operators:
+// their results are read in place.
+void Runtime::evaluateOperand(const J& node, Operand& operand)
+{
+    const auto kind = static_cast<KindCode>(prepare ? node.cachedKindCode : 0);
+    switch (kind) {
+    case KindCode::Var:
+    case KindCode::Index:
+    case KindCode::Binary:
+        break;
+    case KindCode::Literal:
+        if (literalCache && node.literalKind != J::LiteralKind::None) break;
+        return operand.own(evaluateExpression(node));
+    default:
+        return operand.own(evaluateExpression(node));
+    }
+    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
+    tick(node);
+    switch (kind) {
+    case KindCode::Var:
+        return operand.refer(readVariable(node));
+    case KindCode::Binary:
+        return evaluateBinaryInto(node, operand);
+    case KindCode::Literal: {
+        if (node.literalKind == J::LiteralKind::Int64) return operand.setInt(static_cast<std::int64_t>(node.literalValue));
+        if (node.literalKind == J::LiteralKind::Bool) return operand.setBool(node.literalValue != 0);
+        double number = 0.0;
+        std::memcpy(&number, &node.literalValue, sizeof number);
+        return operand.setFloat(finite(number));
+    }
+    default: {
+        operand.refer(readPlace(node));
+        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
+        return;
+    }
+    }
+}
+
+// Variable and element operands stay valid while the other operand is
+// evaluated, since evaluation writes no variable.
+void Runtime::evaluateBinaryInto(const J& node, Operand& result)
+{
+    const BinaryOp op = binaryOpOf(node, prepare);
+    Operand left;
+    evaluateOperand(node.member(keys::kLeft), left);
+    if (op == BinaryOp::And && !left.boolValue) return result.setBool(false);
+    if (op == BinaryOp::Or && left.boolValue) return result.setBool(true);
+    Operand right;
+    evaluateOperand(node.member(keys::kRight), right);
+    setLocation(node);
+    applyOperator(op, left, right, result);
+}
+
+// Integer operators for an int64 left operand, else floating point; "/" is
+// always floating point.
+void Runtime::applyOperator(BinaryOp op, const Operand& left, const Operand& right, Operand& result)
+{
+    switch (op) {
+    case BinaryOp::And:
+    case BinaryOp::Or:
+        return result.setBool(right.boolValue);
+    case BinaryOp::Xor:
+        return result.setBool(left.boolValue != right.boolValue);
+    case BinaryOp::Equal:
+    case BinaryOp::NotEqual:
+    case BinaryOp::Less:
+    case BinaryOp::Greater:
+    case BinaryOp::LessEqual:
+    case BinaryOp::GreaterEqual:
+        return result.setBool(comparisonHolds(op, order(left, right)));
+    case BinaryOp::Add:
+        if (left.isString()) return concatenate(left, right, result);
+        break;
+    default:
+        break;
+    }
+    if (op != BinaryOp::Divide && left.tag == Tag::Int64)
+        return result.setInt(integerArithmetic(op, left.intValue, right.intValue));
+    const double l = left.asFloat();
+    const double r = right.asFloat();
+    switch (op) {
+    case BinaryOp::Add: return result.setFloat(finite(l + r));
+    case BinaryOp::Subtract: return result.setFloat(finite(l - r));
+    case BinaryOp::Multiply: return result.setFloat(finite(l * r));
+    case BinaryOp::Divide:
+        if (r == 0.0) raiseError("Division by zero");
+        return result.setFloat(finite(l / r));
+    default: raiseError("Unsupported expression: binary");
+    }
+}
+
+// The comparison order of the left operand's type.
+int Runtime::order(const Operand& left, const Operand& right)
+{
+    switch (left.tag) {
+    case Tag::Int64: return threeWay(left.intValue, right.intValue);
+    case Tag::Float64: return threeWay(left.floatValue, right.floatValue);
+    case Tag::Bool: return static_cast<int>(left.boolValue) - static_cast<int>(right.boolValue);
+    case Tag::Other: break;
+    }
+    return threeWay(left.text().compare(right.text()), 0);
+}
+
+void Runtime::concatenate(const Operand& left, const Operand& right, Operand& result)
+{
+    if (left.text().size() + right.text().size() > textBytesLimit()) raiseError("String limit exceeded");
+    Value joined;
+    joined.type = kTypes.string;
+    joined.text = left.text() + right.text();
+    result.own(std::move(joined));
+}
+
+std::int64_t Runtime::checkedIntegerOp(const std::string& op, std::int64_t a, std::int64_t b)
+{
+    return integerArithmetic(integerOpOfText(op), a, b);
 }
 
 }  // namespace vek

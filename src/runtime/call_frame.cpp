@@ -1,48 +1,72 @@
 #include "runtime/runtime.h"
 
-#include <type_traits>
-
 namespace vek {
-
-static_assert(std::is_nothrow_move_constructible<CallFrame::BlockScope>::value,
-              "slots point into the scopes' bindings, which must survive the scopes' vector growing");
 
 void CallFrame::pushScope()
 {
-    scopes.emplace_back();
-    if (!slots.empty() && slotUndo.size() < scopes.size()) slotUndo.emplace_back();
+    scopes.push();
+    if (!slots.empty()) undoStarts.push_back(static_cast<std::uint32_t>(slotUndo.size()));
 }
 
 // Restores the slots the scope's declarations shadowed before its bindings go.
 void CallFrame::popScope()
 {
     if (!slots.empty()) {
-        std::vector<SlotUndo>& log = slotUndo[scopes.size() - 1];
-        for (const SlotUndo& undo : log) slots[undo.index] = undo.previous;
-        log.clear();
+        const std::size_t start = undoStarts.back();
+        for (std::size_t i = start; i < slotUndo.size(); ++i) slots[slotUndo[i].index] = slotUndo[i].previous;
+        slotUndo.resize(start);
+        undoStarts.pop_back();
     }
     scopes.pop_back();
 }
 
-// A name already bound in the innermost scope keeps its binding object, so
-// the slot that points to it stays valid.
+void CallFrame::clear()
+{
+    while (!scopes.empty()) popScope();
+}
+
+// A name already bound in the innermost scope keeps its binding, whose
+// content is replaced; its slot designates it already.
 void CallFrame::define(const std::string& name, ValueReference reference, std::uint32_t slotIndex)
 {
+    if (ValueReference* existing = innermostBinding(name, slotIndex)) {
+        *existing = std::move(reference);
+        return;
+    }
+    addBinding(name, std::move(reference), slotIndex);
+}
+
+// The slot finds a name the innermost scope holds without a search.
+ValueReference* CallFrame::innermostBinding(const std::string& name, std::uint32_t slotIndex)
+{
     BlockScope& scope = scopes.back();
-    if (slots.empty()) {
-        scope.insert_or_assign(name, std::move(reference));
-        return;
+    if (!slots.empty() && slotIndex != 0 && slotIndex < slots.size()) {
+        const SlotRef slot = slots[slotIndex];
+        if (slot.scope == scopes.size() - 1 && scope[slot.binding].first == name) return &scope[slot.binding].second;
     }
-    const auto found = scope.find(name);
-    if (found != scope.end()) {
-        found->second = std::move(reference);
-        return;
+    for (auto& [bound, reference] : scope) {
+        if (bound == name) return &reference;
     }
-    ValueReference& binding = scope.emplace_hint(found, name, std::move(reference))->second;
-    if (slotIndex != 0 && slotIndex < slots.size()) {
-        slotUndo[scopes.size() - 1].push_back({slotIndex, slots[slotIndex]});
-        slots[slotIndex] = &binding;
+    return nullptr;
+}
+
+void CallFrame::addBinding(const std::string& name, ValueReference reference, std::uint32_t slotIndex)
+{
+    BlockScope& scope = scopes.back();
+    scope.emplace_back(name, std::move(reference));
+    if (slots.empty() || slotIndex == 0 || slotIndex >= slots.size()) return;
+    slotUndo.push_back({slotIndex, slots[slotIndex]});
+    slots[slotIndex] = {static_cast<std::uint32_t>(scopes.size() - 1), static_cast<std::uint32_t>(scope.size() - 1)};
+}
+
+const ValueReference* CallFrame::find(const std::string& name) const
+{
+    for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+        for (const auto& [bound, reference] : *scope) {
+            if (bound == name) return &reference;
+        }
     }
+    return nullptr;
 }
 
 }  // namespace vek

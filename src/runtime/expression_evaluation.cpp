@@ -17,12 +17,8 @@ namespace vek {
 
 namespace {
 
-const std::string kInt64Type = "int64";
-const std::string kFloat64Type = "float64";
-const std::string kBoolType = "bool";
-const std::string kStringType = "string";
-const std::string kMatrixType = "matrix64";
-const std::string kDatabaseType = "database";
+// Run-time code only: nothing here runs while statics are initialised.
+const CommonTypes& kTypes = commonTypes();
 const std::string kVarName = "var";
 const std::string kIndexName = "index";
 constexpr auto kVarCode = static_cast<std::uint16_t>(KindCode::Var);
@@ -37,7 +33,7 @@ const J& argumentNode(const J& node, std::size_t position)
 Value makeStringValue(std::string text)
 {
     Value result;
-    result.type = kStringType;
+    result.type = kTypes.string;
     result.text = std::move(text);
     return result;
 }
@@ -107,7 +103,7 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
     case KindCode::File: {
         Value value = evaluateExpression(node.member(keys::kValue));
         if (!library::isSafeFileName(value.text)) raiseError("Invalid file name");
-        value.type = "file";
+        value.type = kTypes.file;
         return value;
     }
     case KindCode::OptionalNone:
@@ -126,7 +122,7 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
         return evaluateCast(node);
     case KindCode::Neg: {
         Value value = evaluateExpression(node.member(keys::kExpr));
-        if (value.type != kInt64Type) return makeFloat64(-value.floatValue);
+        if (value.type != kTypes.int64) return makeFloat64(-value.floatValue);
         value.intValue = checkedIntegerOp("-", 0, value.intValue);
         return value;
     }
@@ -180,16 +176,16 @@ Value Runtime::evaluateLiteral(const J& node)
     }
     const std::string& type = node.member(keys::kType).text;
     const J& value = node.member(keys::kValue);
-    if (type == kFloat64Type) {
+    Value result;
+    result.type = type;
+    if (result.type == kTypes.float64) {
         double number = 0.0;
         numberTextToDouble(value.text, number);
         return makeFloat64(number);
     }
-    Value result;
-    result.type = type;
-    if (type == kInt64Type) {
+    if (result.type == kTypes.int64) {
         std::from_chars(value.text.data(), value.text.data() + value.text.size(), result.intValue);
-    } else if (type == kBoolType) {
+    } else if (result.type == kTypes.boolean) {
         result.boolValue = value.boolValue;
     } else {
         result.text = value.text;
@@ -202,9 +198,9 @@ Value Runtime::evaluateCast(const J& node)
     Value value = evaluateExpression(node.member(keys::kExpr));
     const std::string& target = node.member(keys::kType).text;
     if (target == value.type) return value;
-    if (target == kMatrixType || value.type == kMatrixType)
+    if (target == kTypes.matrix64 || value.type == kTypes.matrix64)
         return withRunErrors(*this, [&] { return castToMatrix64(value, target); });
-    if (target == kFloat64Type) return makeFloat64(static_cast<double>(value.intValue));
+    if (target == kTypes.float64) return makeFloat64(static_cast<double>(value.intValue));
     // -2^63 <= x < 2^63, written so that a NaN is refused as well.
     const double x = value.floatValue;
     if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) raiseError("Cast out of range");
@@ -216,7 +212,7 @@ Value Runtime::evaluateFill(const J& node)
 {
     const std::string& type = node.member(keys::kType).text;
     const std::vector<J>& dimensionNodes = node.member(keys::kDims).items;
-    if (type == kMatrixType) {
+    if (type == kTypes.matrix64) {
         if (dimensionNodes.size() != 2) raiseError("matrix64 requires two dimensions");
         const std::int64_t rows = evaluateExpression(dimensionNodes[0]).intValue;
         const std::int64_t columns = evaluateExpression(dimensionNodes[1]).intValue;
@@ -241,7 +237,7 @@ Value Runtime::evaluateFill(const J& node)
         dims.push_back(extent);
     }
     const Value fill = evaluateExpression(node.member(keys::kValue));
-    if (fill.type == kStringType && !fill.text.empty() && product > textBytesLimit() / fill.text.size())
+    if (fill.type == kTypes.string && !fill.text.empty() && product > textBytesLimit() / fill.text.size())
         raiseError("Array string allocation limit exceeded");
     return fillArrayValue(type, dims, 0, fill, node);
 }
@@ -307,13 +303,13 @@ Value Runtime::evaluateOptional(const J& node, std::uint16_t code)
 Value Runtime::evaluateSize(const J& node)
 {
     const Value value = evaluateExpression(node.member(keys::kExpr));
-    if (value.type == kStringType) return makeInt64Value(static_cast<std::int64_t>(value.text.size()));
-    if (value.type == kMatrixType) {
+    if (value.type == kTypes.string) return makeInt64Value(static_cast<std::int64_t>(value.text.size()));
+    if (value.type == kTypes.matrix64) {
         if (!value.buffer) raiseError("Invalid matrix64 payload");
         return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return value.buffer->axisExtent(0); })));
     }
     const auto count = static_cast<std::int64_t>(value.elementCount());
-    if (value.type == kDatabaseType) return makeInt64Value(count > 0 ? count - 1 : 0);
+    if (value.type == kTypes.database) return makeInt64Value(count > 0 ? count - 1 : 0);
     return makeInt64Value(count);
 }
 
@@ -387,30 +383,31 @@ ValueReference Runtime::resolveLvalue(const J& node)
 }
 
 // Only the current frame is searched: a function never sees its caller's names.
-const ValueReference& Runtime::lookupBinding(const J& var)
+const ValueReference& Runtime::searchBinding(const J& var)
 {
     if (frames.empty()) raiseError("Unknown variable");
     const CallFrame& frame = frames.back();
     const std::uint32_t slot = slotCache ? var.symbolId : 0;
-    if (slot != 0 && slot < frame.slots.size()) {
-        if (!frame.slots[slot]) raiseError("Unknown variable");
-        return *frame.slots[slot];
-    }
-    const std::string& name = var.member(keys::kName).text;
-    for (auto scope = frame.scopes.rbegin(); scope != frame.scopes.rend(); ++scope) {
-        const auto found = scope->find(name);
-        if (found != scope->end()) return found->second;
-    }
-    raiseError("Unknown variable");
+    const ValueReference* binding = slot != 0 && slot < frame.slots.size() ? frame.slotBinding(slot)
+                                                                           : frame.find(var.member(keys::kName).text);
+    if (!binding) raiseError("Unknown variable");
+    return *binding;
+}
+
+const ValueReference& Runtime::resolveVariable(const J& var)
+{
+    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
+    tick(var);
+    return lookupBinding(var);
 }
 
 // resolveLvalue's ticks, checks and their order, reading in place instead of
 // building a reference, so that no element vector is copied or detached.
 const Value& Runtime::readPlace(const J& node)
 {
+    if (isKind(node, kVarCode, kVarName)) return readVariable(node);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
     tick(node);
-    if (isKind(node, kVarCode, kVarName)) return readElement(lookupBinding(node));
     if (!isKind(node, kIndexCode, kIndexName)) raiseError("Invalid lvalue");
     return readIndexedPlace(node);
 }
@@ -436,7 +433,7 @@ const Value& Runtime::readIndexedPlace(const J& node)
     return base->elements()[static_cast<std::size_t>(index)];
 }
 
-const Value& Runtime::walkPath(const ValueReference& reference) const
+const Value& Runtime::walkPathSteps(const ValueReference& reference) const
 {
     const Value* value = reference.value.get();
     const std::size_t length = reference.path.size();
@@ -470,11 +467,7 @@ Value& Runtime::elementAt(const ValueReference& reference)
 
 void Runtime::storeThroughReference(const ValueReference& reference, Value value)
 {
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Write);
-    std::unique_lock<std::recursive_mutex> lock;
-    if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
-    if (!reference.writable) raiseError("Read-only reference");
-    elementAt(reference) = std::move(value);
+    storeInto(reference, [&value](Value& place) { place = std::move(value); });
 }
 
 }  // namespace vek

@@ -9,29 +9,31 @@ namespace vek {
 
 namespace {
 
-using KeyList = std::array<const std::string*, 3>;
+using KeyList = std::array<const std::string*, J::kCachedMembers>;
 
-// Besides the id, at most three members fit in a node's cache.
+// The members each kind reads on every visit, most frequent first: a
+// statement reads its id on every execution, an expression only for errors.
 KeyList hotMembersOfCode(KindCode kind)
 {
     using namespace keys;
     switch (kind) {
-    case KindCode::Binary: return {&kLeft, &kRight, &kOp};
-    case KindCode::Index: return {&kBase, &kIndex};
-    case KindCode::Var: return {&kName};
-    case KindCode::Literal: return {&kType, &kValue};
-    case KindCode::Cast: return {&kExpr, &kType};
+    case KindCode::Binary: return {&kLeft, &kRight, &kOp, &kId};
+    case KindCode::Index: return {&kBase, &kIndex, &kId};
+    case KindCode::Var: return {&kName, &kId};
+    case KindCode::Literal: return {&kType, &kValue, &kId};
+    case KindCode::Cast: return {&kExpr, &kType, &kId};
     case KindCode::Neg:
     case KindCode::LogicNot:
     case KindCode::Size:
     case KindCode::OptionalSome:
     case KindCode::OptionalPresent:
-    case KindCode::OptionalValue: return {&kExpr};
-    case KindCode::File: return {&kValue};
-    case KindCode::Fill: return {&kType, &kDims, &kValue};
+    case KindCode::OptionalValue: return {&kExpr, &kId};
+    case KindCode::OptionalNone: return {&kType, &kId};
+    case KindCode::File: return {&kValue, &kId};
+    case KindCode::Fill: return {&kType, &kDims, &kValue, &kId};
     case KindCode::List:
-    case KindCode::Array: return {&kType, &kItems};
-    case KindCode::DbField: return {&kBase, &kRow, &kColumn};
+    case KindCode::Array: return {&kType, &kItems, &kId};
+    case KindCode::DbField: return {&kBase, &kRow, &kColumn, &kId};
     case KindCode::Format:
     case KindCode::CsvParse:
     case KindCode::TextParseInt:
@@ -48,31 +50,35 @@ KeyList hotMembersOfCode(KindCode kind)
     case KindCode::BitXor:
     case KindCode::BitNot:
     case KindCode::BitShl:
-    case KindCode::BitShr: return {&kArgs};
+    case KindCode::BitShr: return {&kArgs, &kId};
     case KindCode::OpAssign:
-    case KindCode::OpSwap: return {&kLeft, &kRight};
-    case KindCode::FlowWhile: return {&kCondition, &kBody};
-    case KindCode::FlowIf: return {&kCondition, &kThen, &kElse};
-    case KindCode::FlowFor: return {&kFrom, &kTo, &kBody};
-    case KindCode::Declare: return {&kInit, &kName};
+    case KindCode::OpSwap: return {&kId, &kLeft, &kRight};
+    case KindCode::FlowWhile: return {&kId, &kCondition, &kBody, &kUnbounded, &kTimeoutMs};
+    case KindCode::FlowIf: return {&kId, &kCondition, &kThen, &kElse};
+    case KindCode::FlowFor: return {&kId, &kBody, &kVar, &kFrom, &kTo, &kStep};
+    case KindCode::FlowSwitch: return {&kId, &kSelector, &kBody};
+    case KindCode::FlowDefault: return {&kId, &kBody};
+    case KindCode::Declare: return {&kId, &kInit, &kName, &kReadonly, &kProtected};
     case KindCode::IoOutput:
-    case KindCode::IoDisplay:
+    case KindCode::IoDisplay: return {&kId, &kExpr, &kView};
     case KindCode::FlowReturn:
-    case KindCode::FnWait: return {&kExpr};
-    case KindCode::FnCall:
-    case KindCode::FnRecurse: return {&kArgs, &kResult, &kName};
-    default: return {};
+    case KindCode::FnWait: return {&kId, &kExpr};
+    case KindCode::FnTimer: return {&kId, &kTarget};
+    case KindCode::FnCall: return {&kId, &kArgs, &kResult, &kName};
+    case KindCode::FnRecurse: return {&kId, &kArgs, &kResult};
+    default: return {&kId};
     }
 }
 
 // Kinds outside the kind table are known by their text.
 KeyList hotMembersOfText(const std::string& kind)
 {
-    if (kind == "matrix.element") return {&keys::kBase, &keys::kRow, &keys::kCol};
-    if (kind == "matrix.rows" || kind == "matrix.cols") return {&keys::kExpr};
-    if (kind == "fn.define") return {&keys::kBody, &keys::kParams, &keys::kReturn};
-    if (kind == "param") return {&keys::kName, &keys::kMode};
-    return {};
+    using namespace keys;
+    if (kind == "matrix.element") return {&kBase, &kRow, &kCol, &kId};
+    if (kind == "matrix.rows" || kind == "matrix.cols") return {&kExpr, &kId};
+    if (kind == "fn.define") return {&kBody, &kParams, &kReturn, &kName};
+    if (kind == "param") return {&kName, &kMode};
+    return {&kId, &kKind, &kBody, &kValue};
 }
 
 }  // namespace
@@ -81,7 +87,6 @@ void cacheHotMembers(J& root)
 {
     for (J& item : root.items) cacheHotMembers(item);
     if (root.type != J::Type::Object) return;
-    root.cacheMember(keys::kId);
     const auto code = static_cast<KindCode>(root.cachedKindCode);
     const KeyList hot = code != KindCode::None ? hotMembersOfCode(code) : hotMembersOfText(root.member(keys::kKind).text);
     for (const std::string* key : hot) {

@@ -39,6 +39,20 @@ inline const std::string kResult = "result";
 inline const std::string kParams = "params";
 inline const std::string kMode = "mode";
 inline const std::string kReturn = "return";
+inline const std::string kReadonly = "readonly";
+inline const std::string kProtected = "protected";
+inline const std::string kStep = "step";
+inline const std::string kVar = "var";
+inline const std::string kTimeoutMs = "timeout_ms";
+inline const std::string kUnbounded = "unbounded";
+inline const std::string kSelector = "selector";
+inline const std::string kTarget = "target";
+inline const std::string kCurrent = "current";
+inline const std::string kTotal = "total";
+inline const std::string kText = "text";
+inline const std::string kPrompt = "prompt";
+inline const std::string kView = "view";
+inline const std::string kOperation = "operation";
 
 }  // namespace vek::keys
 

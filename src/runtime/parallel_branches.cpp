@@ -1,12 +1,204 @@
 #include "runtime/runtime.h"
 
+#include "platform/worker_thread.h"
+#include "runtime/kind_codes.h"
+#include "runtime/member_keys.h"
+#include "values/runtime_limits.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace vek {
 
-// The branches of fn.parallel and fn.async do not run yet: the block stops
-// the run as an unsupported statement.
+struct BranchResult {
+    std::uint64_t operations = 0;
+    std::string output;
+    std::exception_ptr error;
+};
+
+struct BlockContext {
+    BlockContext(std::uint64_t budget, Runtime& runtime, std::map<std::string, ValueReference> bindings)
+        : branchBudget(budget), parent(runtime), sharedBindings(std::move(bindings))
+    {
+    }
+
+    std::uint64_t branchBudget;
+    Runtime& parent;
+    std::map<std::string, ValueReference> sharedBindings;
+    std::shared_ptr<std::recursive_mutex> sharedMutex;
+    std::mutex readLock;
+    std::atomic<bool> abort{false};
+    std::mutex cancelLock;
+};
+
+namespace {
+
+const char* const kCancelled = "Execution cancelled";
+const char* const kThreadStartFailed = "Parallel process thread could not be started";
+
+// The protected variables visible in the frame; a non-protected inner
+// variable hides an outer protected one of the same name.
+std::map<std::string, ValueReference> protectedBindings(const CallFrame& frame)
+{
+    std::map<std::string, ValueReference> visible;
+    for (const CallFrame::BlockScope& scope : frame.scopes) {
+        for (const auto& [name, reference] : scope) visible.insert_or_assign(name, reference);
+    }
+    for (auto binding = visible.begin(); binding != visible.end();)
+        binding = binding->second.isProtected ? std::next(binding) : visible.erase(binding);
+    return visible;
+}
+
+void recordFailure(BlockContext& block, BranchResult& result, std::exception_ptr error) noexcept
+{
+    result.error = std::move(error);
+    block.abort.exchange(true);
+}
+
+// Building the error may itself fail; whatever comes of it is the branch's error.
+std::exception_ptr threadStartFailure(const std::string& location) noexcept
+{
+    try {
+        throw RuntimeError(location, kThreadStartFailed);
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+// Starts one branch on a thread of its own; a branch whose thread cannot be
+// started fails at once, which stops its siblings.
+template <typename Work>
+void startBranch(BlockContext& block, BranchResult& result, const std::string& location,
+                 platform::StackThread& thread, Work work) noexcept
+{
+    bool started = false;
+    try {
+        started = thread.start(platform::kWorkerStackBytes, std::move(work));
+    } catch (...) {
+        started = false;
+    }
+    if (!started) recordFailure(block, result, threadStartFailure(location));
+}
+
+bool isCancellation(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeError& failure) {
+        return std::string(failure.what()) == kCancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A real failure wins over the cancellations it caused; among real failures
+// (and among cancellations) the earliest branch in body order wins.
+void rethrowBranchError(const std::vector<BranchResult>& results)
+{
+    std::exception_ptr first;
+    for (const BranchResult& result : results) {
+        if (!result.error) continue;
+        if (!first) first = result.error;
+        if (!isCancellation(result.error)) std::rethrow_exception(result.error);
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+// The branch runtime: the parent's options and tables, its own budget,
+// frames and captured output, and of the host only cancellation and readText.
+void configureBranch(Runtime& branch, BlockContext& block, BranchResult& result)
+{
+    const Runtime& parent = block.parent;
+    branch.prepare = parent.prepare;
+    branch.slotCache = parent.slotCache;
+    branch.inlinePaths = parent.inlinePaths;
+    branch.literalCache = parent.literalCache;
+    branch.symbols = parent.symbols;
+    branch.concurrent = true;
+    branch.functions = parent.functions;
+    branch.fieldColumnTypes = parent.fieldColumnTypes;
+    branch.startTime = parent.startTime;
+    branch.callStackNames = {"process"};
+    branch.sharedMutex = block.sharedMutex;
+    branch.outputHook = [&result](const std::string& text, bool lineBreak) {
+        result.output += text;
+        if (lineBreak) result.output += '\n';
+    };
+    branch.cancelHook = [&block] {
+        if (block.abort.load()) return true;
+        std::lock_guard<std::mutex> lock(block.cancelLock);
+        return block.parent.cancelHook ? block.parent.cancelHook() : false;
+    };
+    if (parent.services.readText) {
+        branch.services.readText = [&block](const std::string& name) {
+            std::lock_guard<std::mutex> lock(block.readLock);
+            return block.parent.services.readText(name);
+        };
+    }
+}
+
+}  // namespace
+
+void Runtime::runBranch(BlockContext& block, BranchResult& result, const J& process) noexcept
+{
+    result = BranchResult{};
+    try {
+        Runtime branch(block.branchBudget);
+        configureBranch(branch, block, result);
+        try {
+            branch.pushFrameWithBindings(block.sharedBindings);
+            branch.executeBlock(process.member(keys::kBody));
+        } catch (...) {
+            recordFailure(block, result, std::current_exception());
+        }
+        result.operations = branch.operations;
+    } catch (...) {
+        recordFailure(block, result, std::current_exception());
+    }
+}
+
+// Every branch has ended before anything is counted, rethrown or emitted.
 void Runtime::parallel(const J& node)
 {
-    raiseError("Unsupported statement: " + node.member("kind").text);
+    if (concurrent) raiseError("Nested Parallel is not supported");
+    const std::vector<J>& processes = node.member(keys::kBody).items;
+    if (processes.empty()) return;
+    const std::uint64_t branchBudget = (budget - operations) / processes.size();
+    if (branchBudget == 0) raiseError("Instruction budget exceeded");
+
+    BlockContext block(branchBudget, *this, protectedBindings(frames.back()));
+    if (!block.sharedBindings.empty()) block.sharedMutex = std::make_shared<std::recursive_mutex>();
+    std::vector<BranchResult> results(processes.size());
+    {
+        // An async block runs its task on a thread and its continuation here.
+        const bool async = kindIs(kindOf(node), static_cast<std::uint16_t>(KindCode::FnAsync), "fn.async");
+        const std::size_t tasks = async ? 1 : processes.size();
+        // Declared after the context and the results, so that they are joined
+        // before either goes, whatever happens here.
+        std::vector<platform::StackThread> threads(tasks);
+        const std::string& location = node.member(keys::kId).text;
+        for (std::size_t i = 0; i < tasks; ++i)
+            startBranch(block, results[i], location, threads[i],
+                        [&block, &results, &processes, i] { runBranch(block, results[i], processes[i]); });
+        for (std::size_t i = tasks; i < processes.size(); ++i) runBranch(block, results[i], processes[i]);
+        for (platform::StackThread& thread : threads) thread.join();
+    }
+
+    for (const BranchResult& result : results) operations += result.operations;
+    rethrowBranchError(results);
+    for (const BranchResult& result : results) {
+        outputBytes += result.output.size();
+        if (outputBytes > runtimeLimits().textBytes) raiseError("Output limit exceeded");
+    }
+    if (!outputHook) return;
+    for (const BranchResult& result : results) outputHook(result.output, false);
 }
 
 }  // namespace vek

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vek {
 
@@ -59,5 +61,42 @@ private:
     std::uint64_t totalAtStart_ = 0;
     std::chrono::steady_clock::time_point start_;
 };
+
+// Adds the inclusive time from construction to stop() to one counter; free
+// when the counter is null. Stops at scope exit when not stopped before.
+class ScopedTimer {
+public:
+    explicit ScopedTimer(std::uint64_t* counter) : counter_(counter)
+    {
+        if (counter_) start_ = std::chrono::steady_clock::now();
+    }
+    ~ScopedTimer() { stop(); }
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+    // Adds the time once; later stops do nothing.
+    void stop()
+    {
+        if (counter_) record();
+    }
+
+private:
+    void record();
+
+    std::uint64_t* counter_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// A ScopedTimer on counters[phase]; free when counters is null.
+class PhaseTimer {
+public:
+    PhaseTimer(std::uint64_t* counters, std::size_t phase) : timer_(counters ? counters + phase : nullptr) {}
+    void stop() { timer_.stop(); }
+
+private:
+    ScopedTimer timer_;
+};
+
+// Nanoseconds as milliseconds with three decimals, such as "0.042".
+std::string millisecondsText(std::uint64_t nanoseconds);
 
 }  // namespace vek

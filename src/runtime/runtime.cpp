@@ -1,8 +1,10 @@
 #include "runtime/runtime.h"
 
 #include "core/check_context.h"
+#include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace vek {
@@ -16,6 +18,8 @@ bool kindIs(const KindRef& kind, std::uint16_t code, const char* name)
 Runtime::Runtime(std::uint64_t budget)
     : budget(budget), kindRows_(kindTable().data()), kindCount_(kindTable().size())
 {
+    // Room for the deepest call stack, so that no frame ever moves.
+    frames.reserve(kMaxCallFrames + 1);
     callbacks_.resolve = [this](const J& target) { return resolveLvalue(target); };
     callbacks_.evaluate = [this](const J& expression) { return evaluateExpression(expression); };
     callbacks_.element = [this](const ValueReference& reference) -> Value& { return elementAt(reference); };
@@ -23,6 +27,7 @@ Runtime::Runtime(std::uint64_t budget)
     callbacks_.store = [this](const ValueReference& reference, Value value) {
         storeThroughReference(reference, std::move(value));
     };
+    callbacks_.locate = [this](const J& node) { setLocation(node); };
 }
 
 void Runtime::run(const J& program, std::function<void(const std::string&, bool)> output)
@@ -57,8 +62,9 @@ void Runtime::run(const J& program, std::function<void(const std::string&, bool)
     for (const J& function : root->member("functions").items) functions[function.member(keys::kName).text] = &function;
 
     try {
+        nextFrame();
         pushFrame();
-        executeBlock(root->member("body"));
+        runBlock(root->member("body"));
     } catch (...) {
         clearAfterRun();
         throw;
@@ -71,66 +77,95 @@ void Runtime::clearAfterRun()
 {
     location = currentLocation();
     locationNode_ = nullptr;
-    frames.clear();
-    spareFrames_.clear();
+    frames.release();
     functions.clear();
     symbols = nullptr;
     currentStatementId = nullptr;
+    returnValue = Value();
+}
+
+// A frame left behind by a call that failed while binding is emptied here.
+CallFrame& Runtime::nextFrame()
+{
+    CallFrame& frame = frames.next();
+    frame.clear();
+    const std::size_t slotCount = symbols ? symbols->size() + 1 : 0;
+    if (frame.slots.size() != slotCount) frame.slots.assign(slotCount, CallFrame::SlotRef{});
+    return frame;
 }
 
 void Runtime::pushFrame()
 {
-    if (spareFrames_.empty()) {
-        frames.emplace_back();
-        frames.back().scopes.reserve(8);
-    } else {
-        frames.push_back(std::move(spareFrames_.back()));
-        spareFrames_.pop_back();
-    }
-    CallFrame& frame = frames.back();
-    if (symbols) {
-        frame.slots.assign(symbols->size() + 1, nullptr);
-    } else {
-        frame.slots.clear();
-    }
-}
-
-void Runtime::popFrame()
-{
-    CallFrame& frame = frames.back();
-    frame.scopes.clear();
-    for (std::vector<CallFrame::SlotUndo>& log : frame.slotUndo) log.clear();
-    if (spareFrames_.size() < kMaxCallFrames) spareFrames_.push_back(std::move(frame));
-    frames.pop_back();
+    frames.push();
 }
 
 FlowResult Runtime::executeBlock(const J& statements)
 {
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
-    frames.back().pushScope();
-    for (const J& statement : statements.items) {
-        FlowResult result = executeStatement(statement);
-        if (result.signal != FlowSignal::Normal) {
-            frames.back().popScope();
-            return result;
-        }
-    }
-    frames.back().popScope();
-    return {};
+    const FlowSignal signal = runBlock(statements);
+    return {signal, signal == FlowSignal::Return ? std::move(returnValue) : Value()};
 }
 
+namespace {
+
+// Only a declare among the block's own statements binds a name in the
+// block's scope, so a prepared block without one needs no scope of its own.
+bool needsScope(const J& statements, bool prepared)
+{
+    if (!prepared) return true;
+    constexpr auto declare = static_cast<std::uint16_t>(KindCode::Declare);
+    for (const J& statement : statements.items) {
+        if (statement.cachedKindCode == declare || statement.cachedKindCode == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FlowSignal Runtime::runBlock(const J& statements)
+{
+    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
+    const bool scoped = needsScope(statements, prepare);
+    if (scoped) frames.back().pushScope();
+    for (const J& statement : statements.items) {
+        const FlowSignal signal = runStatement(statement);
+        if (signal != FlowSignal::Normal) {
+            if (scoped) frames.back().popScope();
+            return signal;
+        }
+    }
+    if (scoped) frames.back().popScope();
+    return FlowSignal::Normal;
+}
+
+// A redeclared name whose value nobody else holds (a loop variable) keeps
+// its value object, so that each iteration allocates nothing.
 void Runtime::declareVariable(const std::string& name, Value value, bool writable, bool isProtected,
                               std::uint32_t symbolId)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
-    ValueReference reference{std::make_shared<Value>(std::move(value)), {}, writable, isProtected};
-    frames.back().define(name, std::move(reference), slotCache ? symbolId : 0);
+    CallFrame& frame = frames.back();
+    const std::uint32_t slotIndex = slotCache ? symbolId : 0;
+    ValueReference* existing = frame.innermostBinding(name, slotIndex);
+    if (existing && existing->value && existing->value.use_count() == 1) {
+        // A holder on another thread may just have let go: see its reads done before writing.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        *existing->value = std::move(value);
+        if (existing->path.size() != 0) existing->path = IndexPath();
+        existing->writable = writable;
+        existing->isProtected = isProtected;
+        return;
+    }
+    ValueReference reference{makeSharedValue(std::move(value)), {}, writable, isProtected};
+    if (existing) {
+        *existing = std::move(reference);
+    } else {
+        frame.addBinding(name, std::move(reference), slotIndex);
+    }
 }
 
 void Runtime::pushFrameWithBindings(const std::map<std::string, ValueReference>& bindings)
 {
-    pushFrame();
-    CallFrame& frame = frames.back();
+    CallFrame& frame = nextFrame();
     frame.pushScope();
     for (const auto& [name, reference] : bindings) {
         std::uint32_t slotIndex = 0;
@@ -140,6 +175,7 @@ void Runtime::pushFrameWithBindings(const std::map<std::string, ValueReference>&
         }
         frame.define(name, reference, slotIndex);
     }
+    pushFrame();
 }
 
 void Runtime::setCurrentNode(const J& node)
@@ -184,7 +220,7 @@ double Runtime::finite(double number) const
 Value Runtime::makeFloat64(double value)
 {
     Value result;
-    result.type = "float64";
+    result.type = commonTypes().float64;
     result.floatValue = finite(value);
     return result;
 }

@@ -7,6 +7,7 @@
 #include "libraries/terminal.h"
 #include "runtime/member_keys.h"
 #include "runtime/profiler.h"
+#include "runtime/reusable_stack.h"
 #include "runtime/scientific_frame.h"
 #include "values/runtime_error.h"
 #include "values/value.h"
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vek {
@@ -34,22 +36,44 @@ struct FlowResult {
 
 // One activation: the main program, a called function or a parallel branch.
 struct CallFrame {
+    // The bindings of one block, in definition order; a name occurs once.
+    using BlockScope = std::vector<std::pair<std::string, ValueReference>>;
+    static constexpr std::uint32_t kUnbound = 0xFFFFFFFFu;
+    // Where the binding of a slot is: scopes[scope][binding], or nowhere.
+    struct SlotRef {
+        std::uint32_t scope = kUnbound;
+        std::uint32_t binding = 0;
+    };
     struct SlotUndo {
         std::uint32_t index;
-        ValueReference* previous;
+        SlotRef previous;
     };
-    using BlockScope = std::map<std::string, ValueReference>;
 
-    // Growing the vector moves the maps, never their bindings, so slots stay valid.
-    std::vector<BlockScope> scopes;
-    std::vector<ValueReference*> slots;
-    // The undo log of scope k is slotUndo[k]; logs past the open scopes are
-    // kept empty, for their storage.
-    std::vector<std::vector<SlotUndo>> slotUndo;
+    // The open scopes, innermost last. Slots hold positions rather than
+    // addresses, since a scope's bindings move when the scope grows.
+    ReusableStack<BlockScope> scopes;
+    std::vector<SlotRef> slots;
+    // The undo entries of all open scopes in order; scope k's start at undoStarts[k].
+    std::vector<SlotUndo> slotUndo;
+    std::vector<std::uint32_t> undoStarts;
 
     void pushScope();
     void popScope();
+    // Closes every scope, which leaves every slot unbound.
+    void clear();
     void define(const std::string& name, ValueReference reference, std::uint32_t slotIndex);
+    // The binding of the name in the innermost scope, or null.
+    ValueReference* innermostBinding(const std::string& name, std::uint32_t slotIndex);
+    // Binds a name that the innermost scope lacks.
+    void addBinding(const std::string& name, ValueReference reference, std::uint32_t slotIndex);
+    // The innermost binding of the name in any open scope, or null.
+    const ValueReference* find(const std::string& name) const;
+    // The binding a slot designates, or null when the slot is empty.
+    const ValueReference* slotBinding(std::uint32_t slotIndex) const
+    {
+        const SlotRef slot = slots[slotIndex];
+        return slot.scope == kUnbound ? nullptr : &scopes[slot.scope][slot.binding].second;
+    }
 };
 
 // Whether a node's kind reference names the given kind: by code when the
@@ -57,6 +81,11 @@ struct CallFrame {
 bool kindIs(const KindRef& kind, std::uint16_t code, const char* name);
 
 constexpr std::size_t kMaxCallFrames = 128;
+
+// What one branch of a parallel or async block leaves behind, and the state
+// the branches of one block share (parallel_branches.cpp).
+struct BranchResult;
+struct BlockContext;
 
 // The operators of a "binary" node, and of checkedIntegerOp.
 enum class BinaryOp : std::uint8_t {
@@ -85,7 +114,8 @@ public:
 
     SymbolTable* symbols = nullptr;
     std::map<std::string, std::string> fieldColumnTypes;
-    std::deque<CallFrame> frames;
+    // A popped frame keeps its storage for the next call.
+    ReusableStack<CallFrame> frames;
     std::map<std::string, const J*> functions;
     std::chrono::steady_clock::time_point startTime;
     bool concurrent = false;
@@ -127,12 +157,19 @@ public:
 
     FlowResult executeBlock(const J& statements);
     FlowResult executeStatement(const J& node);
+    // executeBlock and executeStatement without building a FlowResult: the
+    // value of a Return waits in returnValue for whoever ends the Return.
+    FlowSignal runBlock(const J& statements);
+    FlowSignal runStatement(const J& node);
+    Value returnValue;
     void declareVariable(const std::string& name, Value value, bool writable, bool isProtected,
                          std::uint32_t symbolId);
     void pushFrameWithBindings(const std::map<std::string, ValueReference>& bindings);
-    // Removes the innermost frame (as frames.pop_back() does) and keeps its
-    // storage for the next frame, so that a call allocates no frame.
-    void popFrame();
+    // The frame that pushFrame makes current, empty and with its slots
+    // unbound; bindings may be defined in it while the caller's frame is
+    // still current. frames.pop_back() removes the frame again.
+    CallFrame& nextFrame();
+    void pushFrame();
 
     // Counts one AST operation for the node; inline because every node pays it.
     void tick(const J& node)
@@ -148,12 +185,20 @@ public:
     [[noreturn]] void raiseError(const std::string& message) const;
 
     Value evaluateExpression(const J& node);
+    // evaluateExpression(node).boolValue, without building the value.
+    bool evaluateCondition(const J& node);
     ValueReference resolveLvalue(const J& node);
+    // resolveLvalue of a "var" node, without copying the binding; it stays
+    // valid until the frame's bindings change.
+    const ValueReference& resolveVariable(const J& var);
     // The designated element for writing: shared element vectors on the path are detached.
     Value& elementAt(const ValueReference& reference);
     // The designated element for reading: nothing on the path is detached or copied.
     const Value& readElement(const ValueReference& reference);
     void storeThroughReference(const ValueReference& reference, Value value);
+    // storeThroughReference(target, evaluateExpression(expression)); a scalar
+    // result is stored without building a value.
+    void storeExpression(const ValueReference& target, const J& expression);
     std::int64_t checkedIntegerOp(const std::string& op, std::int64_t a, std::int64_t b);
     Value makeFloat64(double value);
 
@@ -164,6 +209,8 @@ public:
 
     // Runs a fn.parallel or fn.async block and joins its branches.
     void parallel(const J& node);
+    // The run report: the profile table when profiling, then the native audit.
+    std::string profileReport() const;
 
     // As J::kindRef with the prepare option, without looking the table up.
     KindRef kindOf(const J& node) const
@@ -177,13 +224,15 @@ public:
     const library::RuntimeCallbacks& callbacks() const { return callbacks_; }
 
 private:
+    // Runs one process in a new branch runtime on the calling thread; every
+    // failure goes into the result.
+    static void runBranch(BlockContext& block, BranchResult& result, const J& process) noexcept;
+
     const J* locationNode_ = nullptr;
-    std::vector<CallFrame> spareFrames_;
     library::RuntimeCallbacks callbacks_;
     const KindEntry* kindRows_ = nullptr;
     std::size_t kindCount_ = 0;
 
-    void pushFrame();
     void clearAfterRun();
     [[noreturn]] void raiseCancelled() const;
     [[noreturn]] void raiseBudgetExceeded() const;
@@ -197,19 +246,56 @@ private:
         const std::uint16_t cached = prepare ? node.cachedKindCode : 0;
         return cached != 0 ? cached == code : node.member(keys::kKind).text == name;
     }
-    const ValueReference& lookupBinding(const J& var);
+    // The slot cache's hit inline; every other case in searchBinding.
+    const ValueReference& lookupBinding(const J& var)
+    {
+        if (slotCache && !frames.empty()) {
+            const CallFrame& frame = frames.back();
+            const std::uint32_t slot = var.symbolId;
+            if (slot != 0 && slot < frame.slots.size()) {
+                if (const ValueReference* binding = frame.slotBinding(slot)) return *binding;
+            }
+        }
+        return searchBinding(var);
+    }
+    const ValueReference& searchBinding(const J& var);
+    // readPlace of a "var" node.
+    const Value& readVariable(const J& var)
+    {
+        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
+        tick(var);
+        const ValueReference& binding = lookupBinding(var);
+        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
+        return walkPath(binding);
+    }
     const Value& readPlace(const J& node);
     const Value& readIndexedPlace(const J& node);
-    const Value& walkPath(const ValueReference& reference) const;
+    const Value& walkPath(const ValueReference& reference) const
+    {
+        return reference.path.size() == 0 ? *reference.value : walkPathSteps(reference);
+    }
+    const Value& walkPathSteps(const ValueReference& reference) const;
+    // The steps of storeThroughReference around the write of the designated element.
+    template <typename Write>
+    void storeInto(const ValueReference& reference, const Write& write)
+    {
+        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Write);
+        std::unique_lock<std::recursive_mutex> lock;
+        if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
+        if (!reference.writable) raiseError("Read-only reference");
+        write(elementAt(reference));
+    }
     Value evaluateCoded(const J& node, std::uint16_t code);
     Value evaluateUncoded(const J& node);
     Value evaluateLiteral(const J& node);
     struct Operand;
     Value evaluateBinary(const J& node);
+    void evaluateLocked(const J& node, Operand& operand);
     void evaluateOperand(const J& node, Operand& operand);
     void evaluateBinaryInto(const J& node, Operand& result);
     void applyOperator(BinaryOp op, const Operand& left, const Operand& right, Operand& result);
-    void applyArithmetic(BinaryOp op, const Operand& left, const Operand& right, Operand& result);
+    int order(const Operand& left, const Operand& right);
+    void concatenate(const Operand& left, const Operand& right, Operand& result);
     std::int64_t integerArithmetic(BinaryOp op, std::int64_t a, std::int64_t b);
     Value evaluateCast(const J& node);
     Value evaluateFill(const J& node);

@@ -25,27 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Statement member names beyond the shared ones, built once so that a member
-// lookup builds no temporary.
-namespace field {
-const std::string current = "current";
-const std::string mode = "mode";
-const std::string params = "params";
-const std::string prompt = "prompt";
-const std::string protectedFlag = "protected";
-const std::string readonly = "readonly";
-const std::string returnType = "return";
-const std::string selector = "selector";
-const std::string step = "step";
-const std::string target = "target";
-const std::string text = "text";
-const std::string timeoutMs = "timeout_ms";
-const std::string total = "total";
-const std::string unbounded = "unbounded";
-const std::string var = "var";
-const std::string view = "view";
-}  // namespace field
-
 const std::string kPlus = "+";
 
 constexpr std::uint16_t codeOf(KindCode code)
@@ -163,7 +142,7 @@ void executeNetwork(Runtime& runtime, const J& node, const std::string& kind)
         value = makeBoolValue(result.value > 0);
     else
         value = makeInt64Value(result.value);
-    runtime.storeThroughReference(runtime.resolveLvalue(node.member(field::target)), std::move(value));
+    runtime.storeThroughReference(runtime.resolveLvalue(node.member(keys::kTarget)), std::move(value));
 }
 
 void executeKeyboard(Runtime& runtime, const J& node, const std::string& kind)
@@ -173,7 +152,7 @@ void executeKeyboard(Runtime& runtime, const J& node, const std::string& kind)
         runtime.keyHook(kind);
         return;
     }
-    const ValueReference target = runtime.resolveLvalue(node.member(field::target));
+    const ValueReference target = runtime.resolveLvalue(node.member(keys::kTarget));
     const std::int64_t code = runtime.keyHook(kind);
     raiseIfCancelled(runtime);
     runtime.storeThroughReference(target, kind == "key.available" ? makeBoolValue(code != 0) : makeInt64Value(code));
@@ -209,30 +188,18 @@ void executeFile(Runtime& runtime, const J& node, const std::string& kind)
 
 // The kinds without a case of their own, in dispatch order; the kinds
 // outside the kind table are recognised by their text.
-FlowResult executeRouted(Runtime& runtime, const J& node, const KindRef& kind)
+void executeRouted(Runtime& runtime, const J& node, const KindRef& kind)
 {
     const std::string& text = *kind.text;
     if (kind.code == 0) {
-        if (text == "ext.call") {
-            executeNativeCall(runtime, node);
-            return {};
-        }
-        if (library::isKeyOperation(text)) {
-            executeKeyboard(runtime, node, text);
-            return {};
-        }
-        if (library::isTerminalKind(text)) {
-            executeTerminal(runtime, node, text);
-            return {};
-        }
+        if (text == "ext.call") return executeNativeCall(runtime, node);
+        if (library::isKeyOperation(text)) return executeKeyboard(runtime, node, text);
+        if (library::isTerminalKind(text)) return executeTerminal(runtime, node, text);
     }
-    if (kind.isFileOperation()) {
-        executeFile(runtime, node, text);
-        return {};
-    }
+    if (kind.isFileOperation()) return executeFile(runtime, node, text);
     if (const library::MutationOp* row = library::libraryStatementDescriptor(kind)) {
         withRunErrors(runtime, [&] { row->execute(node, runtime.callbacks(), runtime.services.textRaster); });
-        return {};
+        return;
     }
     runtime.raiseError("Unsupported statement: " + text);
 }
@@ -258,8 +225,8 @@ bool takesStatementLock(const Runtime& runtime, const J& node, std::uint16_t cod
 void executeDeclare(Runtime& runtime, const J& node)
 {
     Value value = runtime.evaluateExpression(node.member(keys::kInit));
-    runtime.declareVariable(node.member(keys::kName).text, std::move(value), !isTrue(node.member(field::readonly)),
-                            isTrue(node.member(field::protectedFlag)), node.symbolId);
+    runtime.declareVariable(node.member(keys::kName).text, std::move(value), !isTrue(node.member(keys::kReadonly)),
+                            isTrue(node.member(keys::kProtected)), node.symbolId);
 }
 
 // Index of the schema column named `column`; the schema holds name and type pairs.
@@ -292,17 +259,19 @@ void assignDatabaseField(Runtime& runtime, const J& fieldNode, const J& right)
     database.mutableElements()[static_cast<std::size_t>(row) + 1].mutableElements()[index] = std::move(value);
 }
 
-// The target is resolved before the right side runs, so its index errors come first.
+// The target is resolved before the right side runs, so its index errors
+// come first. A variable target is used in place: evaluation binds nothing.
 void executeAssign(Runtime& runtime, const J& node)
 {
     const J& left = node.member(keys::kLeft);
-    if (uncodedNodeIs(runtime, left, "matrix.element")) {
+    if (cachedCode(runtime, left) == codeOf(KindCode::Var)) {
+        runtime.storeExpression(runtime.resolveVariable(left), node.member(keys::kRight));
+    } else if (uncodedNodeIs(runtime, left, "matrix.element")) {
         runtime.assignMatrixElement(left, node.member(keys::kRight));
     } else if (nodeIs(runtime, left, KindCode::DbField, "db_field")) {
         assignDatabaseField(runtime, left, node.member(keys::kRight));
     } else {
-        const ValueReference target = runtime.resolveLvalue(left);
-        runtime.storeThroughReference(target, runtime.evaluateExpression(node.member(keys::kRight)));
+        runtime.storeExpression(runtime.resolveLvalue(left), node.member(keys::kRight));
     }
 }
 
@@ -360,17 +329,17 @@ bool caseEquals(Comparison comparison, const Value& selector, const Value& value
     return selector.text == value.text;
 }
 
-FlowResult runCase(Runtime& runtime, const J& branch)
+FlowSignal runCase(Runtime& runtime, const J& branch)
 {
     runtime.tick(branch);
     runtime.setCurrentNode(branch);
-    return runtime.executeBlock(branch.member(keys::kBody));
+    return runtime.runBlock(branch.member(keys::kBody));
 }
 
 // The first equal case runs; later case values are never evaluated.
-FlowResult executeSwitch(Runtime& runtime, const J& node)
+FlowSignal executeSwitch(Runtime& runtime, const J& node)
 {
-    const Value selector = runtime.evaluateExpression(node.member(field::selector));
+    const Value selector = runtime.evaluateExpression(node.member(keys::kSelector));
     const Comparison comparison = comparisonOf(selector.type);
     const J* fallback = nullptr;
     for (const J& branch : node.member(keys::kBody).items) {
@@ -382,13 +351,13 @@ FlowResult executeSwitch(Runtime& runtime, const J& node)
         if (caseEquals(comparison, selector, runtime.evaluateExpression(branch.member(keys::kValue))))
             return runCase(runtime, branch);
     }
-    return fallback ? runCase(runtime, *fallback) : FlowResult{};
+    return fallback ? runCase(runtime, *fallback) : FlowSignal::Normal;
 }
 
-FlowResult executeIf(Runtime& runtime, const J& node)
+FlowSignal executeIf(Runtime& runtime, const J& node)
 {
-    const bool condition = runtime.evaluateExpression(node.member(keys::kCondition)).boolValue;
-    return runtime.executeBlock(node.member(condition ? keys::kThen : keys::kElse));
+    const bool condition = runtime.evaluateCondition(node.member(keys::kCondition));
+    return runtime.runBlock(node.member(condition ? keys::kThen : keys::kElse));
 }
 
 // The loop's time limit in milliseconds; 0 (none) unless "timeout_ms" holds a
@@ -396,44 +365,44 @@ FlowResult executeIf(Runtime& runtime, const J& node)
 std::int64_t whileTimeLimit(const J& node)
 {
     std::int64_t limit = 0;
-    const J& timeout = node.member(field::timeoutMs);
+    const J& timeout = node.member(keys::kTimeoutMs);
     if (!isPresent(timeout) || !parseCanonicalInt64(timeout.text, limit) || limit < 0) return 0;
     return limit;
 }
 
 // An expired time limit ends the loop normally.
-FlowResult executeWhile(Runtime& runtime, const J& node)
+FlowSignal executeWhile(Runtime& runtime, const J& node)
 {
     const std::chrono::milliseconds limit(whileTimeLimit(node));
     const Clock::time_point start = limit.count() != 0 ? Clock::now() : Clock::time_point();
     const auto expired = [&] { return limit.count() != 0 && Clock::now() - start >= limit; };
-    const bool unbounded = isTrue(node.member(field::unbounded));
+    const bool unbounded = isTrue(node.member(keys::kUnbounded));
     const J& condition = node.member(keys::kCondition);
     const J& body = node.member(keys::kBody);
     for (;;) {
         if (expired()) break;
-        if (!unbounded && !runtime.evaluateExpression(condition).boolValue) break;
+        if (!unbounded && !runtime.evaluateCondition(condition)) break;
         runtime.tick(node);
         runtime.setCurrentNode(node);
         if (expired()) break;
-        FlowResult result = runtime.executeBlock(body);
-        if (result.signal == FlowSignal::Break) break;
-        if (result.signal == FlowSignal::Return || result.signal == FlowSignal::Stop) return result;
+        const FlowSignal signal = runtime.runBlock(body);
+        if (signal == FlowSignal::Break) break;
+        if (signal == FlowSignal::Return || signal == FlowSignal::Stop) return signal;
     }
-    return {};
+    return FlowSignal::Normal;
 }
 
 // The end value is included; the loop stops at the bound without computing a
 // value beyond it, so a bound of the largest int64 does not overflow.
-FlowResult executeFor(Runtime& runtime, const J& node)
+FlowSignal executeFor(Runtime& runtime, const J& node)
 {
     const std::int64_t from = runtime.evaluateExpression(node.member(keys::kFrom)).intValue;
     const std::int64_t to = runtime.evaluateExpression(node.member(keys::kTo)).intValue;
-    const J& stepNode = node.member(field::step);
+    const J& stepNode = node.member(keys::kStep);
     const std::int64_t step = isPresent(stepNode) ? runtime.evaluateExpression(stepNode).intValue : 1;
     if (step == 0) runtime.raiseError("Zero loop step");
 
-    const std::string& name = node.member(field::var).text;
+    const std::string& name = node.member(keys::kVar).text;
     const J& body = node.member(keys::kBody);
     const bool upward = step > 0;
     const std::uint64_t magnitude =
@@ -443,11 +412,11 @@ FlowResult executeFor(Runtime& runtime, const J& node)
         runtime.tick(node);
         runtime.declareVariable(name, makeInt64Value(i), false, false, node.symbolId);
         runtime.setCurrentNode(node);
-        FlowResult result = runtime.executeBlock(body);
-        if (result.signal == FlowSignal::Break) break;
-        if (result.signal == FlowSignal::Return || result.signal == FlowSignal::Stop) {
+        const FlowSignal signal = runtime.runBlock(body);
+        if (signal == FlowSignal::Break) break;
+        if (signal == FlowSignal::Return || signal == FlowSignal::Stop) {
             runtime.frames.back().popScope();
-            return result;
+            return signal;
         }
         const std::uint64_t distance = upward ? static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(i)
                                               : static_cast<std::uint64_t>(i) - static_cast<std::uint64_t>(to);
@@ -455,15 +424,14 @@ FlowResult executeFor(Runtime& runtime, const J& node)
         i = runtime.checkedIntegerOp(kPlus, i, step);
     }
     runtime.frames.back().popScope();
-    return {};
+    return FlowSignal::Normal;
 }
 
-FlowResult executeReturn(Runtime& runtime, const J& node)
+FlowSignal executeReturn(Runtime& runtime, const J& node)
 {
     const J& expression = node.member(keys::kExpr);
-    FlowResult result{FlowSignal::Return, Value()};
-    if (isPresent(expression)) result.value = runtime.evaluateExpression(expression);
-    return result;
+    runtime.returnValue = isPresent(expression) ? runtime.evaluateExpression(expression) : Value();
+    return FlowSignal::Return;
 }
 
 // ---- Waits, timers and the console ----
@@ -487,7 +455,7 @@ void executeWait(Runtime& runtime, const J& node)
 
 void executeTimer(Runtime& runtime, const J& node)
 {
-    const ValueReference target = runtime.resolveLvalue(node.member(field::target));
+    const ValueReference target = runtime.resolveLvalue(node.member(keys::kTarget));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - runtime.startTime);
     runtime.storeThroughReference(target, makeInt64Value(elapsed.count()));
 }
@@ -496,9 +464,9 @@ void executeInput(Runtime& runtime, const J& node)
 {
     if (runtime.concurrent) runtime.raiseError("Input not allowed in concurrent process");
     if (!runtime.inputHook) runtime.raiseError("Input service unavailable");
-    const ValueReference target = runtime.resolveLvalue(node.member(field::target));
+    const ValueReference target = runtime.resolveLvalue(node.member(keys::kTarget));
     const std::string type = runtime.elementAt(target).type;
-    const std::string prompt = runtime.evaluateExpression(node.member(field::prompt)).text;
+    const std::string prompt = runtime.evaluateExpression(node.member(keys::kPrompt)).text;
     const std::string answer = runtime.inputHook(prompt, type);
     raiseIfCancelled(runtime);
     Value value;
@@ -508,16 +476,16 @@ void executeInput(Runtime& runtime, const J& node)
 
 void executeProgress(Runtime& runtime, const J& node)
 {
-    const std::int64_t current = runtime.evaluateExpression(node.member(field::current)).intValue;
-    const std::int64_t total = runtime.evaluateExpression(node.member(field::total)).intValue;
+    const std::int64_t current = runtime.evaluateExpression(node.member(keys::kCurrent)).intValue;
+    const std::int64_t total = runtime.evaluateExpression(node.member(keys::kTotal)).intValue;
     if (total < 1 || current < 0 || current > total)
         runtime.raiseError("Progress requires 0 <= current <= total and total > 0");
-    if (runtime.progressHook) runtime.progressHook(current, total, node.member(field::text).text);
+    if (runtime.progressHook) runtime.progressHook(current, total, node.member(keys::kText).text);
 }
 
 void showScientific(Runtime& runtime, const J& node, const Value& value)
 {
-    const J& view = node.member(field::view);
+    const J& view = node.member(keys::kView);
     const ScientificFrame frame = withRunErrors(runtime, [&] {
         return makeScientificFrame(value, node.member(keys::kId).text, isPresent(view) ? view.text : "auto");
     });
@@ -546,7 +514,7 @@ ValueReference bindArgument(Runtime& runtime, const std::string& mode, const J& 
 {
     if (mode == "value") {
         ValueReference binding;
-        binding.value = std::make_shared<Value>(runtime.evaluateExpression(argument));
+        binding.value = makeSharedValue(runtime.evaluateExpression(argument));
         binding.writable = true;
         return binding;
     }
@@ -555,7 +523,18 @@ ValueReference bindArgument(Runtime& runtime, const std::string& mode, const J& 
     return binding;
 }
 
-FlowResult executeCall(Runtime& runtime, const J& node, bool recursion)
+// The symbol id of a parameter's name: the node's own in a prepared run,
+// else the name's entry in the symbol table.
+std::uint32_t parameterSlot(const Runtime& runtime, const J& param, const std::string& name)
+{
+    if (runtime.prepare || !runtime.symbols) return param.symbolId;
+    const auto found = runtime.symbols->find(name);
+    return found != runtime.symbols->end() ? found->second : 0;
+}
+
+// The arguments are bound in the caller's frame, straight into the first
+// scope of the callee's frame; a later parameter of the same name wins.
+FlowSignal executeCall(Runtime& runtime, const J& node, bool recursion)
 {
     const std::string& callee = recursion ? runtime.callStackNames.back() : node.member(keys::kName).text;
     const auto found = runtime.functions.find(callee);
@@ -563,33 +542,36 @@ FlowResult executeCall(Runtime& runtime, const J& node, bool recursion)
     const std::string& name = found->first;
     const J& definition = *found->second;
 
-    std::map<std::string, ValueReference> bindings;
-    const std::vector<J>& params = definition.member(field::params).items;
+    CallFrame& frame = runtime.nextFrame();
+    frame.pushScope();
+    const std::vector<J>& params = definition.member(keys::kParams).items;
     const std::vector<J>& args = node.member(keys::kArgs).items;
-    for (std::size_t i = 0; i < params.size() && i < args.size(); ++i)
-        bindings[params[i].member(keys::kName).text] =
-            bindArgument(runtime, params[i].member(field::mode).text, args[i]);
+    for (std::size_t i = 0; i < params.size() && i < args.size(); ++i) {
+        const std::string& parameter = params[i].member(keys::kName).text;
+        ValueReference binding = bindArgument(runtime, params[i].member(keys::kMode).text, args[i]);
+        frame.define(parameter, std::move(binding), parameterSlot(runtime, params[i], parameter));
+    }
     if (runtime.frames.size() >= kMaxCallFrames) runtime.raiseError("Call depth exceeded");
 
-    runtime.pushFrameWithBindings(bindings);
+    runtime.pushFrame();
     runtime.callStackNames.push_back(name);
-    FlowResult result = runtime.executeBlock(definition.member(keys::kBody));
+    const FlowSignal signal = runtime.runBlock(definition.member(keys::kBody));
     runtime.callStackNames.pop_back();
     runtime.frames.pop_back();
 
-    if (result.signal == FlowSignal::Stop) return result;
-    const bool returnedValue = result.signal == FlowSignal::Return && !result.value.type.empty();
-    if (!returnedValue && definition.member(field::returnType).text != "void")
-        runtime.raiseError("Missing return value");
+    if (signal == FlowSignal::Stop) return signal;
+    const bool returnedValue = signal == FlowSignal::Return && !runtime.returnValue.type.empty();
+    if (!returnedValue && definition.member(keys::kReturn).text != "void") runtime.raiseError("Missing return value");
+    Value result = returnedValue ? std::move(runtime.returnValue) : Value();
+    runtime.returnValue = Value();
     const J& resultTarget = node.member(keys::kResult);
-    if (isPresent(resultTarget))
-        runtime.storeThroughReference(runtime.resolveLvalue(resultTarget), std::move(result.value));
-    return {};
-}
-
-FlowResult signal(FlowSignal value)
-{
-    return FlowResult{value, Value()};
+    if (!isPresent(resultTarget)) return FlowSignal::Normal;
+    if (cachedCode(runtime, resultTarget) == codeOf(KindCode::Var)) {
+        runtime.storeThroughReference(runtime.resolveVariable(resultTarget), std::move(result));
+    } else {
+        runtime.storeThroughReference(runtime.resolveLvalue(resultTarget), std::move(result));
+    }
+    return FlowSignal::Normal;
 }
 
 }  // namespace
@@ -599,8 +581,14 @@ void raiseIfCancelled(Runtime& runtime)
     if (runtime.cancelHook && runtime.cancelHook()) runtime.raiseError("Execution cancelled");
 }
 
-// Unprepared nodes find their code by text; kinds outside the kind table have none.
 FlowResult Runtime::executeStatement(const J& node)
+{
+    const FlowSignal signal = runStatement(node);
+    return {signal, signal == FlowSignal::Return ? std::move(returnValue) : Value()};
+}
+
+// Unprepared nodes find their code by text; kinds outside the kind table have none.
+FlowSignal Runtime::runStatement(const J& node)
 {
     ProfileScope profileScope(profiling ? &profile : nullptr, ProfileCategory::Statement);
     tick(node);
@@ -613,10 +601,10 @@ FlowResult Runtime::executeStatement(const J& node)
 
     switch (static_cast<KindCode>(code)) {
     case KindCode::SysComment:
-        return {};
+        break;
     case KindCode::Declare:
         executeDeclare(*this, node);
-        return {};
+        break;
     case KindCode::NetConnect:
     case KindCode::NetClose:
     case KindCode::NetSend:
@@ -624,13 +612,13 @@ FlowResult Runtime::executeStatement(const J& node)
     case KindCode::NetAvailable:
     case KindCode::NetConnected:
         executeNetwork(*this, node, node.member(keys::kKind).text);
-        return {};
+        break;
     case KindCode::OpAssign:
         executeAssign(*this, node);
-        return {};
+        break;
     case KindCode::OpSwap:
         executeSwap(*this, node);
-        return {};
+        break;
     case KindCode::FlowSwitch:
         return executeSwitch(*this, node);
     case KindCode::FlowIf:
@@ -640,40 +628,42 @@ FlowResult Runtime::executeStatement(const J& node)
     case KindCode::FlowFor:
         return executeFor(*this, node);
     case KindCode::FlowBreak:
-        return signal(FlowSignal::Break);
+        return FlowSignal::Break;
     case KindCode::FlowContinue:
-        return signal(FlowSignal::Continue);
+        return FlowSignal::Continue;
     case KindCode::FnParallel:
     case KindCode::FnAsync:
         parallel(node);
-        return {};
+        break;
     case KindCode::FnWait:
         executeWait(*this, node);
-        return {};
+        break;
     case KindCode::FnTimer:
         executeTimer(*this, node);
-        return {};
+        break;
     case KindCode::FlowStop:
-        return signal(FlowSignal::Stop);
+        return FlowSignal::Stop;
     case KindCode::FlowReturn:
         return executeReturn(*this, node);
     case KindCode::IoInput:
         executeInput(*this, node);
-        return {};
+        break;
     case KindCode::SysProgress:
         executeProgress(*this, node);
-        return {};
+        break;
     case KindCode::IoDisplay:
     case KindCode::IoOutput:
         executeDisplay(*this, node);
-        return {};
+        break;
     case KindCode::FnCall:
         return executeCall(*this, node, false);
     case KindCode::FnRecurse:
         return executeCall(*this, node, true);
     default:
-        return executeRouted(*this, node, kindOf(node));
+        executeRouted(*this, node, kindOf(node));
+        break;
     }
+    return FlowSignal::Normal;
 }
 
 }  // namespace vek

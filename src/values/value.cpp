@@ -11,35 +11,6 @@
 
 namespace vek {
 
-Value::Value(Value&& other) noexcept
-    : type(std::move(other.type)),
-      intValue(other.intValue),
-      floatValue(other.floatValue),
-      boolValue(other.boolValue),
-      text(std::move(other.text)),
-      buffer(std::move(other.buffer)),
-      elements_(std::move(other.elements_))
-{
-    other.type.clear();
-    other.text.clear();
-}
-
-Value& Value::operator=(Value&& other) noexcept
-{
-    if (this == &other) return *this;
-    type = std::move(other.type);
-    other.type.clear();
-    intValue = other.intValue;
-    floatValue = other.floatValue;
-    boolValue = other.boolValue;
-    text = std::move(other.text);
-    other.text.clear();
-    buffer = std::move(other.buffer);
-    // Last: other may live inside the elements this assignment releases.
-    elements_ = std::move(other.elements_);
-    return *this;
-}
-
 const std::vector<Value>& Value::elements() const
 {
     static const std::vector<Value> none;
@@ -67,16 +38,17 @@ void Value::setElements(std::vector<Value> elements)
 
 bool Value::operator<(const Value& other) const
 {
-    if (type == "int64") return intValue < other.intValue;
-    if (type == "float64") return floatValue < other.floatValue;
-    if (type == "bool") return !boolValue && other.boolValue;
+    const CommonTypes& types = commonTypes();
+    if (type == types.int64) return intValue < other.intValue;
+    if (type == types.float64) return floatValue < other.floatValue;
+    if (type == types.boolean) return !boolValue && other.boolValue;
     return text < other.text;
 }
 
 Value makeInt64Value(std::int64_t value)
 {
     Value result;
-    result.type = "int64";
+    result.type = commonTypes().int64;
     result.intValue = value;
     return result;
 }
@@ -84,7 +56,7 @@ Value makeInt64Value(std::int64_t value)
 Value makeBoolValue(bool value)
 {
     Value result;
-    result.type = "bool";
+    result.type = commonTypes().boolean;
     result.boolValue = value;
     return result;
 }
@@ -138,15 +110,18 @@ bool readBool(std::istream& stream, bool& flag)
 
 }  // namespace
 
+// The scalar types are tested first: none of them is a matrix or an optional.
 std::string valueText(const Value& value)
 {
-    if (value.type == "matrix64") return matrixText(value);
+    const CommonTypes& types = commonTypes();
+    if (value.type == types.int64) return std::to_string(value.intValue);
+    if (value.type == types.string || value.type == types.file) return value.text;
+    if (value.type == types.boolean) return value.boolValue ? "true" : "false";
+    if (value.type == types.float64) return float64Text(value.floatValue);
+    if (value.type == types.matrix64) return matrixText(value);
     if (!optionalInnerType(value.type).empty()) {
         return value.elementCount() == 0 ? "<absent>" : valueText(value.elements().front());
     }
-    if (value.type == "int64") return std::to_string(value.intValue);
-    if (value.type == "bool") return value.boolValue ? "true" : "false";
-    if (value.type == "string" || value.type == "file") return value.text;
     return float64Text(value.floatValue);
 }
 

@@ -28,14 +28,21 @@ struct ProcessResult {
     QString standardError;
 };
 
+// The offscreen platform's note on a window whose size limits change; it says
+// nothing about the program.
+const QString kPlatformSizeHintNote = QStringLiteral("This plugin does not support propagateSizeHints()\n");
+
 // Runs the program without any display; `platform` is the user's own
 // QT_QPA_PLATFORM choice, empty for none. The private runtime folder keeps
-// Qt's complaint about a missing one out of the compared output.
+// Qt's complaint about a missing one out of the compared output; the private
+// configuration folder keeps the runs' settings out of the user's.
 ProcessResult runEditor(const QStringList& arguments, const QString& platform = QString())
 {
     static const QTemporaryDir runtimeFolder;
+    static const QTemporaryDir configurationFolder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configurationFolder.path());
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -56,7 +63,7 @@ ProcessResult runEditor(const QStringList& arguments, const QString& platform = 
     }
     result.exitCode = process.exitCode();
     result.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    result.standardError = QString::fromLocal8Bit(process.readAllStandardError()).remove(kPlatformSizeHintNote);
     return result;
 }
 
@@ -124,16 +131,20 @@ TEST_P(WindowModeCommandLine, ExitCodeAndMessage)
 }
 
 const QString kEditorUnavailable = QStringLiteral("The editor mode is not available in this build\n");
-const QString kRunUnavailable = QStringLiteral("The stand-alone run (--run) is not available in this build\n");
 
+// --run without --close waits for the user to close the console, so every
+// run row closes at the end.
 const CommandLineCase kWindowModeCases[] = {
     {"editor_without_document", {}, 2, "", kEditorUnavailable},
     {"editor_with_document", {kHello}, 2, "", kEditorUnavailable},
     {"single_hyphen_is_a_document_path", {"-program.vek"}, 2, "", kEditorUnavailable},
-    {"run", {"--run", kHello}, 2, "", kRunUnavailable},
-    {"run_and_close", {"--run", kHello, "--close"}, 2, "", kRunUnavailable},
     {"run_validates_first", {"--run", fixture("two_errors.vek"), "--close"}, 1, "",
      "E_TYPE: Expected int64, got float64\n"},
+    {"run_completes", {"--run", kHello, "--close"}, 0, "", ""},
+    {"run_ends_in_an_error", {"--run", fixture("run_error.vek"), "--close"}, 1, "", ""},
+    {"run_refuses_native_operations", {"--run", fixture("native_call.vek"), "--close"}, 3, "",
+     "Unavailable, ambiguous or incompatible native operation: ext.alpha.invert\n"},
+    {"run_cannot_ask_for_a_folder_offscreen", {"--run", fixture("reads_file.vek"), "--close"}, 3, "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowModeCommandLine, ::testing::ValuesIn(kWindowModeCases),

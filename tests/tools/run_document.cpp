@@ -4,10 +4,18 @@
 // does, without windows: stdout receives exactly what the console's output
 // would show (program text and input echoes), and the last line of stderr is
 // the run's final status. Exit code: 0 "Completed", 1 any other status,
-// 2 bad arguments, an unreadable file, invalid JSON or a validation error.
+// 2 bad arguments, an unreadable file, invalid JSON or a validation error,
+// 3 a grant refused (as --run).
+//
+// The grants go through the same authorisation as a real run, answered from
+// the command line: each --folder answers the next folder question (a second
+// one is the report folder of a program that lists and writes), every Yes/No
+// question is answered Yes, and --endpoint answers the address and the port.
+// A question without an answer is cancelled.
 #include "core/check_context.h"
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
+#include "libraries/authorization.h"
 #include "libraries/library_statements.h"
 #include "values/runtime_limits.h"
 
@@ -25,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -35,7 +44,7 @@
 
 namespace {
 
-enum ExitCode : int { kExitCompleted = 0, kExitNotCompleted = 1, kExitUnusable = 2 };
+enum ExitCode : int { kExitCompleted = 0, kExitNotCompleted = 1, kExitUnusable = 2, kExitRefused = 3 };
 
 const char* const kCompleted = "Completed";
 const char* const kUsage =
@@ -47,6 +56,51 @@ struct Options {
     QString programPath;
     QString inputPath;
     std::uint64_t budgetMillions = 0;  // 0: the document's budget, else the default setting
+    QStringList folders;
+    std::optional<QString> endpointAddress;
+    std::optional<int> endpointPort;
+};
+
+// IP:PORT, with an IPv6 address in brackets; the address itself is judged by
+// the authorisation.
+bool parseEndpoint(const QString& text, Options& options)
+{
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (colon < 1 || !ok || port < 1 || port > 65535)
+        return false;
+    QString address = text.left(colon);
+    if (address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']')))
+        address = address.mid(1, address.size() - 2);
+    options.endpointAddress = address;
+    options.endpointPort = port;
+    return true;
+}
+
+// Answers the grant questions from the command line, as described above.
+class CommandLineAnswers : public vek::library::AuthorizationQuestions {
+public:
+    explicit CommandLineAnswers(const Options& options) : options_(options) {}
+
+    QString chooseFolder(const QString&) override
+    {
+        return nextFolder_ < options_.folders.size() ? options_.folders[nextFolder_++] : QString();
+    }
+    bool askYesNo(const QString&, const QString&) override { return true; }
+    void warn(const QString&, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
+    {
+        return options_.endpointAddress;
+    }
+    std::optional<int> askInteger(const QString&, const QString&, int, int, int) override
+    {
+        return options_.endpointPort;
+    }
+
+private:
+    const Options& options_;
+    int nextFolder_ = 0;
 };
 
 // Reads the command line into `options`; false with `problem` set when it is unusable.
@@ -79,7 +133,12 @@ bool parseArguments(const QStringList& words, Options& options, std::string& pro
                 return false;
             }
         }
-        // --folder and --endpoint are accepted for the host services and not used yet.
+        if (word == QLatin1String("--folder"))
+            options.folders << value;
+        if (word == QLatin1String("--endpoint") && !parseEndpoint(value, options)) {
+            problem = "--endpoint must be IP:PORT with a port 1..65535";
+            return false;
+        }
     }
     if (options.programPath.isEmpty())
         problem = "Missing program";
@@ -174,10 +233,11 @@ void answerInput(vek::RunSession& session, std::uint64_t requestId, std::deque<s
 
 // Runs the program exactly as the stand-alone run does, through a run
 // session polled like the console; returns the final status.
-std::string runProgram(const vek::J& tree, std::uint64_t budget, std::deque<std::string> inputLines)
+std::string runProgram(const vek::J& tree, const vek::library::FileServices& services, std::uint64_t budget,
+                       std::deque<std::string> inputLines)
 {
     vek::RunSession session;
-    session.startStandardRun(tree, vek::StepMode::Run, std::string(), vek::library::FileServices(), budget, false);
+    session.startStandardRun(tree, vek::StepMode::Run, std::string(), services, budget, false);
     std::size_t printed = 0;
     std::uint64_t answeredRequest = 0;
     for (;;) {
@@ -224,7 +284,13 @@ int main(int argc, char** argv)
     if (!options.inputPath.isEmpty() && !readFile(options.inputPath, input, problem))
         return failUnusable(problem);
 
-    const std::string status = runProgram(tree, runBudget(tree, options), splitLines(input));
+    vek::library::FileServices services;
+    CommandLineAnswers answers(options);
+    if (!vek::library::authorizeFolders(answers, tree, services)) {
+        std::fprintf(stderr, "Authorization refused\n");
+        return kExitRefused;
+    }
+    const std::string status = runProgram(tree, services, runBudget(tree, options), splitLines(input));
     std::fprintf(stderr, "%s\n", status.c_str());
     return status == kCompleted ? kExitCompleted : kExitNotCompleted;
 }
