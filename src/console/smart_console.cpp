@@ -213,6 +213,15 @@ void SmartConsole::connectControls()
     escapeShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escapeShortcut, &QShortcut::activated, this, &SmartConsole::escape);
     connect(&refreshTimer_, &QTimer::timeout, this, &SmartConsole::refresh);
+    // A view left at its end stays there when the range grows under it (more
+    // output, or a viewport made smaller by a label that wraps).
+    QScrollBar* scrollBar = output_->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::valueChanged, this,
+            [this, scrollBar](int value) { outputAtEnd_ = value == scrollBar->maximum(); });
+    connect(scrollBar, &QScrollBar::rangeChanged, this, [this, scrollBar](int, int maximum) {
+        if (outputAtEnd_ && !output_->textCursor().hasSelection())
+            scrollBar->setValue(maximum);
+    });
 }
 
 void SmartConsole::refresh()
@@ -307,8 +316,7 @@ void SmartConsole::showOutput(const RunSnapshot& snapshot)
     const bool sameRun = snapshot.runId == outputRunId_;
     if (sameRun && size == outputBytes_ && snapshot.report == outputReport_)
         return;
-    const QScrollBar* scrollBar = output_->verticalScrollBar();
-    const bool followsEnd = scrollBar->value() == scrollBar->maximum();
+    const bool followsEnd = outputAtEnd_;
     if (!sameRun || size < outputBytes_ || !outputReport_.isEmpty())
         restartOutput(snapshot.runId);
     appendTranscript(snapshot);
@@ -317,7 +325,16 @@ void SmartConsole::showOutput(const RunSnapshot& snapshot)
         outputReport_ = snapshot.report;
     }
     if (followsEnd && !output_->textCursor().hasSelection())
-        output_->moveCursor(QTextCursor::End);
+        followEnd();
+}
+
+// Showing the cursor's line may stop short of the scroll bar's end, so the
+// view goes all the way there.
+void SmartConsole::followEnd()
+{
+    output_->moveCursor(QTextCursor::End);
+    QScrollBar* scrollBar = output_->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
 }
 
 void SmartConsole::restartOutput(std::uint64_t runId)
@@ -340,7 +357,7 @@ void SmartConsole::appendTranscript(const RunSnapshot& snapshot)
     while (taken < tail.size() && (taken == 0 || clock.elapsed() < kOutputMillisecondsPerRefresh)) {
         const std::size_t end = std::min(tail.size(), taken + kOutputPieceBytes);
         const bool endsTheRun = end == tail.size() && !snapshot.running;
-        const std::size_t length = end - taken; (void)endsTheRun;
+        const std::size_t length = endsTheRun ? end - taken : completeUtf8Length(tail.data() + taken, end - taken);
         if (length == 0)
             break;
         appendOutput(QString::fromUtf8(tail.data() + taken, static_cast<int>(length)));
@@ -355,17 +372,21 @@ void SmartConsole::appendOutput(const QString& tail)
 {
     if (tail.isEmpty())
         return;
+    // Positions, not a cursor: a cursor at the end would move with the insertion.
     const QTextCursor user = output_->textCursor();
+    const bool selects = user.hasSelection();
+    const int anchor = user.anchor();
+    const int position = user.position();
     const int horizontal = output_->horizontalScrollBar()->value();
     const int vertical = output_->verticalScrollBar()->value();
     QTextCursor end(output_->document());
     end.movePosition(QTextCursor::End);
     end.insertText(tail);
-    if (!user.hasSelection())
+    if (!selects)
         return;
     QTextCursor restored(output_->document());
-    restored.setPosition(user.anchor());
-    restored.setPosition(user.position(), QTextCursor::KeepAnchor);
+    restored.setPosition(anchor);
+    restored.setPosition(position, QTextCursor::KeepAnchor);
     output_->setTextCursor(restored);
     output_->horizontalScrollBar()->setValue(horizontal);
     output_->verticalScrollBar()->setValue(vertical);

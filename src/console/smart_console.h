@@ -58,6 +58,7 @@ private:
     void restartOutput(std::uint64_t runId);
     void appendTranscript(const RunSnapshot& snapshot);
     void appendOutput(const QString& tail);
+    void followEnd();
     void showInputRequest(const RunSnapshot& snapshot);
     void focusTerminalTab();
     void showStatusLine(const RunSnapshot& snapshot);
@@ -89,6 +90,8 @@ private:
     std::uint64_t outputRunId_ = 0;
     std::size_t outputBytes_ = 0;
     QString outputReport_;
+    // Whether the output's scroll bar was last left at its end.
+    bool outputAtEnd_ = true;
     bool wasAwaitingInput_ = false;
     std::uint64_t lastInputRequestId_ = 0;
     std::uint64_t lastRunId_ = 0;

@@ -35,6 +35,24 @@ bool isComparison(const std::string& text)
     return std::find(std::begin(kComparisons), std::end(kComparisons), text) != std::end(kComparisons);
 }
 
+enum class Comparison { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+
+// Read from the bytes, as filterMatches does once per element; any text other
+// than the first five is ">=".
+Comparison comparisonOf(const std::string& text)
+{
+    const char first = text.empty() ? '\0' : text[0];
+    if (text.size() == 1) {
+        if (first == '=') return Comparison::Equal;
+        if (first == '<') return Comparison::Less;
+        if (first == '>') return Comparison::Greater;
+    } else if (text.size() == 2 && text[1] == '=') {
+        if (first == '!') return Comparison::NotEqual;
+        if (first == '<') return Comparison::LessEqual;
+    }
+    return Comparison::GreaterEqual;
+}
+
 // Equal in the order of sorting: neither value is less than the other.
 bool equalValues(const Value& a, const Value& b)
 {
@@ -80,11 +98,12 @@ bool sameSchema(const Value& a, const Value& b)
                       [](const Value& x, const Value& y) { return x.text == y.text; });
 }
 
+const Value kMissingMember;
+
 // Field or node member `slot` of a record; every record the families make has it.
 const Value& memberAt(const Value& record, std::size_t slot)
 {
-    static const Value missing;
-    return slot < record.elementCount() ? record.elements()[slot] : missing;
+    return slot < record.elementCount() ? record.elements()[slot] : kMissingMember;
 }
 
 // How the elements of a collection, or their fields, are compared.
@@ -125,6 +144,64 @@ KeyKind commonKeyKind(const std::vector<Value>& items, std::size_t first, const 
     return kind;
 }
 
+// Stable in both directions: descending swaps the operands of `less`, so
+// equal entries keep their order either way.
+template <typename Entry, typename Less>
+void stableSortDirected(std::vector<Entry>& entries, bool ascending, Less less)
+{
+    if (ascending)
+        std::stable_sort(entries.begin(), entries.end(), less);
+    else
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return less(b, a); });
+}
+
+// What a scalar without text, buffer or elements holds besides its type.
+struct ScalarPayload {
+    std::int64_t intValue;
+    double floatValue;
+    bool boolValue;
+};
+
+bool isPlainScalar(const Value& value)
+{
+    return value.text.empty() && !value.buffer && value.elementCount() == 0;
+}
+
+// Scalars of one type that hold nothing but their payload are told apart by it
+// alone: the payloads are sorted and written back in order, and no element
+// moves. False, with the items untouched, when one of them holds more.
+template <typename Less>
+bool sortPayloads(std::vector<Value>& items, bool ascending, Less less)
+{
+    std::vector<ScalarPayload> payloads;
+    payloads.reserve(items.size());
+    for (const Value& item : items) {
+        if (!isPlainScalar(item)) return false;
+        payloads.push_back({item.intValue, item.floatValue, item.boolValue});
+    }
+    stableSortDirected(payloads, ascending, less);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].intValue = payloads[i].intValue;
+        items[i].floatValue = payloads[i].floatValue;
+        items[i].boolValue = payloads[i].boolValue;
+    }
+    return true;
+}
+
+bool sortPlainScalars(std::vector<Value>& items, KeyKind kind, bool ascending)
+{
+    using P = ScalarPayload;
+    switch (kind) {
+    case KeyKind::Integer:
+        return sortPayloads(items, ascending, [](const P& a, const P& b) { return a.intValue < b.intValue; });
+    case KeyKind::Real:
+        return sortPayloads(items, ascending, [](const P& a, const P& b) { return a.floatValue < b.floatValue; });
+    case KeyKind::Flag:
+        return sortPayloads(items, ascending, [](const P& a, const P& b) { return !a.boolValue && b.boolValue; });
+    default: return false;
+    }
+}
+
 template <typename Key>
 struct KeyedPosition {
     Key key;
@@ -132,20 +209,16 @@ struct KeyedPosition {
 };
 
 // Sorts items [first, end) stably by key: the keys are sorted with their
-// positions, then the items are moved once into that order. Descending swaps
-// the operands of `less`, so equal keys keep their order in both directions.
+// positions, then the items are moved once into that order.
 template <typename Key, typename Extract, typename Less>
 void sortByKey(std::vector<Value>& items, std::size_t first, bool ascending, const KeyOf& keyOf, Extract extract,
                Less less)
 {
-    std::vector<KeyedPosition<Key>> keyed;
+    using Entry = KeyedPosition<Key>;
+    std::vector<Entry> keyed;
     keyed.reserve(items.size() - first);
     for (std::size_t i = first; i < items.size(); ++i) keyed.push_back({extract(keyOf(items[i])), i});
-    using Entry = KeyedPosition<Key>;
-    if (ascending)
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const Entry& a, const Entry& b) { return less(a.key, b.key); });
-    else
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const Entry& a, const Entry& b) { return less(b.key, a.key); });
+    stableSortDirected(keyed, ascending, [&](const Entry& a, const Entry& b) { return less(a.key, b.key); });
 
     std::vector<Value> sorted;
     sorted.reserve(items.size());
@@ -159,9 +232,11 @@ void sortItems(Value& collection, std::size_t first, bool ascending, const KeyOf
 {
     if (collection.elementCount() < first + 2) return;
     std::vector<Value>& items = collection.mutableElements();
+    const KeyKind kind = commonKeyKind(items, first, keyOf);
+    if (!keyOf.ofMember && sortPlainScalars(items, kind, ascending)) return;
     const auto less = [](const auto& a, const auto& b) { return a < b; };
     const auto lessPointed = [](const auto* a, const auto* b) { return *a < *b; };
-    switch (commonKeyKind(items, first, keyOf)) {
+    switch (kind) {
     case KeyKind::Integer:
         return sortByKey<std::int64_t>(items, first, ascending, keyOf, [](const Value& v) { return v.intValue; }, less);
     case KeyKind::Real:
@@ -188,14 +263,20 @@ std::int64_t firstEqual(const std::vector<Value>& items, std::size_t first, cons
     return -1;
 }
 
-// Items [0, first) unchanged, then every later item whose key passes the filter, in order.
+// Items [0, first) unchanged, then every later item whose key passes the filter,
+// in order. The passing positions are gathered first, so that the result is
+// allocated once, at its size.
 std::vector<Value> keptItems(const std::vector<Value>& items, std::size_t first, const FilterComparison& filter,
                              const KeyOf& keyOf)
 {
-    std::vector<Value> kept(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
+    std::vector<std::size_t> passing;
     for (std::size_t i = first; i < items.size(); ++i) {
-        if (filterMatches(filter, keyOf(items[i]))) kept.push_back(items[i]);
+        if (filterMatches(filter, keyOf(items[i]))) passing.push_back(i);
     }
+    std::vector<Value> kept;
+    kept.reserve(first + passing.size());
+    kept.insert(kept.end(), items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
+    for (std::size_t i : passing) kept.push_back(items[i]);
     return kept;
 }
 
@@ -405,12 +486,14 @@ bool filterMatches(const FilterComparison& filter, const Value& element)
     if (element.type != filter.value.type) filter.callbacks.raise("Filter type mismatch");
     const bool below = element < filter.value;
     const bool above = filter.value < element;
-    const std::string& comparison = filter.comparison;
-    if (comparison == "=") return !below && !above;
-    if (comparison == "!=") return below || above;
-    if (comparison == "<") return below;
-    if (comparison == ">") return above;
-    if (comparison == "<=") return !above;
+    switch (comparisonOf(filter.comparison)) {
+    case Comparison::Equal: return !below && !above;
+    case Comparison::NotEqual: return below || above;
+    case Comparison::Less: return below;
+    case Comparison::Greater: return above;
+    case Comparison::LessEqual: return !above;
+    case Comparison::GreaterEqual: break;
+    }
     return !below;
 }
 

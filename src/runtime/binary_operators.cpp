@@ -15,7 +15,7 @@ namespace {
 enum class Tag : std::uint8_t { Int64, Float64, Bool, Other };
 
 // Run-time code only: nothing here runs while statics are initialised.
-const CommonTypes& kTypes = commonTypes();
+const CommonTypes kTypes = commonTypes();
 
 Tag tagOf(TypeName type)
 {
@@ -90,6 +90,28 @@ const std::string& noText()
     return none;
 }
 
+// Overflow is detected by the checked builtins, so no operation is undefined.
+std::int64_t integerArithmetic(Runtime& runtime, BinaryOp op, std::int64_t a, std::int64_t b)
+{
+    ProfileScope scope(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::IntegerArithmetic);
+    std::int64_t result = 0;
+    switch (op) {
+    case BinaryOp::Add:
+        if (__builtin_add_overflow(a, b, &result)) runtime.raiseError("Integer overflow");
+        return result;
+    case BinaryOp::Subtract:
+        if (__builtin_sub_overflow(a, b, &result)) runtime.raiseError("Integer overflow");
+        return result;
+    case BinaryOp::Multiply:
+        if (__builtin_mul_overflow(a, b, &result)) runtime.raiseError("Integer overflow");
+        return result;
+    default:
+        if (b == 0) runtime.raiseError("Division by zero");
+        if (a == std::numeric_limits<std::int64_t>::min() && b == -1) runtime.raiseError("Integer overflow");
+        return op == BinaryOp::IntegerDivide ? a / b : a % b;
+    }
+}
+
 }  // namespace
 
 // An operand or result of a binary operator. A scalar computed here needs no
@@ -98,11 +120,11 @@ const std::string& noText()
 // those of the value. The storage is left raw until a value is held, so that
 // making an operand costs a few stores.
 struct Runtime::Operand {
-    Tag tag = Tag::Other;
-    bool boolValue = false;
-    std::int64_t intValue = 0;
-    double floatValue = 0.0;
-    const Value* value = nullptr;
+    Tag tag;
+    bool boolValue;
+    std::int64_t intValue;
+    double floatValue;
+    const Value* value;
     Value* owned = nullptr;
     alignas(Value) unsigned char storage[sizeof(Value)];
 
@@ -128,25 +150,21 @@ struct Runtime::Operand {
         owned = new (storage) Value(std::move(full));
         refer(*owned);
     }
-    void setInt(std::int64_t number)
+    // A scalar's other payloads are those of a fresh value.
+    void setScalar(Tag scalarTag, std::int64_t number, double real, bool flag)
     {
-        tag = Tag::Int64;
+        tag = scalarTag;
         intValue = number;
-    }
-    void setFloat(double number)
-    {
-        tag = Tag::Float64;
-        floatValue = number;
-    }
-    void setBool(bool flag)
-    {
-        tag = Tag::Bool;
+        floatValue = real;
         boolValue = flag;
+        value = nullptr;
     }
+    void setInt(std::int64_t number) { setScalar(Tag::Int64, number, 0.0, false); }
+    void setFloat(double number) { setScalar(Tag::Float64, 0, number, false); }
+    void setBool(bool flag) { setScalar(Tag::Bool, 0, 0.0, flag); }
     const std::string& text() const { return value ? value->text : noText(); }
     bool isString() const { return tag == Tag::Other && value && value->type == kTypes.string; }
     double asFloat() const { return tag == Tag::Int64 ? static_cast<double>(intValue) : floatValue; }
-
     TypeName scalarType() const
     {
         return tag == Tag::Int64 ? kTypes.int64 : tag == Tag::Float64 ? kTypes.float64 : kTypes.boolean;
@@ -161,33 +179,18 @@ struct Runtime::Operand {
     }
 };
 
+Value Runtime::evaluateInPlace(const J& node)
+{
+    Operand result;
+    evaluateLocked(node, result);
+    return result.take();
+}
+
 Value Runtime::evaluateBinary(const J& node)
 {
     Operand result;
     evaluateBinaryInto(node, result);
     return result.take();
-}
-
-// Overflow is detected by the checked builtins, so no operation is undefined.
-std::int64_t Runtime::integerArithmetic(BinaryOp op, std::int64_t a, std::int64_t b)
-{
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::IntegerArithmetic);
-    std::int64_t result = 0;
-    switch (op) {
-    case BinaryOp::Add:
-        if (__builtin_add_overflow(a, b, &result)) raiseError("Integer overflow");
-        return result;
-    case BinaryOp::Subtract:
-        if (__builtin_sub_overflow(a, b, &result)) raiseError("Integer overflow");
-        return result;
-    case BinaryOp::Multiply:
-        if (__builtin_mul_overflow(a, b, &result)) raiseError("Integer overflow");
-        return result;
-    default:
-        if (b == 0) raiseError("Division by zero");
-        if (a == std::numeric_limits<std::int64_t>::min() && b == -1) raiseError("Integer overflow");
-        return op == BinaryOp::IntegerDivide ? a / b : a % b;
-    }
 }
 
 bool Runtime::evaluateCondition(const J& node)
@@ -200,7 +203,11 @@ bool Runtime::evaluateCondition(const J& node)
 void Runtime::storeExpression(const ValueReference& target, const J& expression)
 {
     Operand result;
-    evaluateLocked(expression, result);
+    if (sharedMutex) {
+        evaluateLocked(expression, result);
+    } else {
+        evaluateOperand(expression, result);
+    }
     if (result.value) return storeThroughReference(target, result.take());
     storeInto(target, [&result](Value& place) {
         place.setScalar(result.scalarType(), result.intValue, result.floatValue, result.boolValue);
@@ -218,30 +225,34 @@ void Runtime::evaluateLocked(const J& node, Operand& operand)
 
 // evaluateExpression inside an evaluation that holds the branch lock, without
 // building a value for variables, elements, cached literals and operators:
-// their results are read in place.
+// their results are read in place. Variables and literals, the most common
+// operands, are read without a further call.
 void Runtime::evaluateOperand(const J& node, Operand& operand)
 {
     const auto kind = static_cast<KindCode>(prepare ? node.cachedKindCode : 0);
-    switch (kind) {
-    case KindCode::Var:
-    case KindCode::Index:
-    case KindCode::Binary:
-        break;
-    case KindCode::Literal:
-        if (literalCache && node.literalKind != J::LiteralKind::None) break;
-        return operand.own(evaluateExpression(node));
-    default:
-        return operand.own(evaluateExpression(node));
+    if (kind == KindCode::Var) {
+        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
+        tick(node);
+        return operand.refer(readVariable(node));
     }
+    if (kind == KindCode::Literal && literalCache && node.literalKind == J::LiteralKind::Int64) {
+        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
+        tick(node);
+        return operand.setInt(static_cast<std::int64_t>(node.literalValue));
+    }
+    evaluateOtherOperand(node, operand);
+}
+
+void Runtime::evaluateOtherOperand(const J& node, Operand& operand)
+{
+    if (!readsInPlace(node)) return operand.own(evaluateExpression(node));
+    const auto kind = static_cast<KindCode>(node.cachedKindCode);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
     tick(node);
     switch (kind) {
-    case KindCode::Var:
-        return operand.refer(readVariable(node));
     case KindCode::Binary:
         return evaluateBinaryInto(node, operand);
     case KindCode::Literal: {
-        if (node.literalKind == J::LiteralKind::Int64) return operand.setInt(static_cast<std::int64_t>(node.literalValue));
         if (node.literalKind == J::LiteralKind::Bool) return operand.setBool(node.literalValue != 0);
         double number = 0.0;
         std::memcpy(&number, &node.literalValue, sizeof number);
@@ -287,14 +298,15 @@ void Runtime::applyOperator(BinaryOp op, const Operand& left, const Operand& rig
     case BinaryOp::LessEqual:
     case BinaryOp::GreaterEqual:
         return result.setBool(comparisonHolds(op, order(left, right)));
+    case BinaryOp::Divide:
+        break;
     case BinaryOp::Add:
         if (left.isString()) return concatenate(left, right, result);
-        break;
+        [[fallthrough]];
     default:
+        if (left.tag == Tag::Int64) return result.setInt(integerArithmetic(*this, op, left.intValue, right.intValue));
         break;
     }
-    if (op != BinaryOp::Divide && left.tag == Tag::Int64)
-        return result.setInt(integerArithmetic(op, left.intValue, right.intValue));
     const double l = left.asFloat();
     const double r = right.asFloat();
     switch (op) {
@@ -309,7 +321,7 @@ void Runtime::applyOperator(BinaryOp op, const Operand& left, const Operand& rig
 }
 
 // The comparison order of the left operand's type.
-int Runtime::order(const Operand& left, const Operand& right)
+int Runtime::order(const Operand& left, const Operand& right) const
 {
     switch (left.tag) {
     case Tag::Int64: return threeWay(left.intValue, right.intValue);
@@ -331,7 +343,7 @@ void Runtime::concatenate(const Operand& left, const Operand& right, Operand& re
 
 std::int64_t Runtime::checkedIntegerOp(const std::string& op, std::int64_t a, std::int64_t b)
 {
-    return integerArithmetic(integerOpOfText(op), a, b);
+    return integerArithmetic(*this, integerOpOfText(op), a, b);
 }
 
 }  // namespace vek

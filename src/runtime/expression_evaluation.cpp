@@ -18,7 +18,7 @@ namespace vek {
 namespace {
 
 // Run-time code only: nothing here runs while statics are initialised.
-const CommonTypes& kTypes = commonTypes();
+const CommonTypes kTypes = commonTypes();
 const std::string kVarName = "var";
 const std::string kIndexName = "index";
 constexpr auto kVarCode = static_cast<std::uint16_t>(KindCode::Var);
@@ -59,6 +59,7 @@ const std::vector<Value>& noValues()
 
 Value Runtime::evaluateExpression(const J& node)
 {
+    if (readsInPlace(node)) return evaluateInPlace(node);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
     std::unique_lock<std::recursive_mutex> lock;
     if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
@@ -394,13 +395,6 @@ const ValueReference& Runtime::searchBinding(const J& var)
     return *binding;
 }
 
-const ValueReference& Runtime::resolveVariable(const J& var)
-{
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
-    tick(var);
-    return lookupBinding(var);
-}
-
 // resolveLvalue's ticks, checks and their order, reading in place instead of
 // building a reference, so that no element vector is copied or detached.
 const Value& Runtime::readPlace(const J& node)
@@ -452,9 +446,8 @@ const Value& Runtime::readElement(const ValueReference& reference)
 }
 
 // Bounds are checked before each step detaches, so a failing path copies nothing.
-Value& Runtime::elementAt(const ValueReference& reference)
+Value& Runtime::elementAtSteps(const ValueReference& reference)
 {
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Access);
     Value* value = reference.value.get();
     const std::size_t length = reference.path.size();
     for (std::size_t step = 0; step < length; ++step) {

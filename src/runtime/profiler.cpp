@@ -34,16 +34,18 @@ std::string profileTable(const ProfileStatistics& stats)
 
 }  // namespace
 
-void ProfileScope::begin()
+void ProfileScope::begin(ProfileCategory category)
 {
+    category_ = category;
     totalAtStart_ = stats_->totalNanoseconds;
-    start_ = std::chrono::steady_clock::now();
+    startTicks_ = std::chrono::steady_clock::now().time_since_epoch().count();
 }
 
 // Exclusive time: what nested scopes recorded meanwhile is not this scope's.
 void ProfileScope::record()
 {
-    const std::uint64_t elapsed = nanosecondsBetween(start_, std::chrono::steady_clock::now());
+    const std::chrono::steady_clock::time_point start{std::chrono::steady_clock::duration(startTicks_)};
+    const std::uint64_t elapsed = nanosecondsBetween(start, std::chrono::steady_clock::now());
     const std::uint64_t nested = stats_->totalNanoseconds - totalAtStart_;
     const std::uint64_t self = elapsed < nested ? 0 : elapsed - nested;
     const auto index = static_cast<std::size_t>(category_);

@@ -38,10 +38,11 @@ struct NativeAuditCounters {
 // Measures the exclusive time of one operation; free when stats is null.
 class ProfileScope {
 public:
-    // Inline so that a scope with null stats costs one pointer test each way.
-    ProfileScope(ProfileStatistics* stats, ProfileCategory category) : stats_(stats), category_(category)
+    // Inline so that a scope with null stats costs one pointer test each way;
+    // only a measuring scope fills in the rest.
+    ProfileScope(ProfileStatistics* stats, ProfileCategory category) : stats_(stats)
     {
-        if (stats_) begin();
+        if (stats_) begin(category);
     }
     ~ProfileScope() { stop(); }
     ProfileScope(const ProfileScope&) = delete;
@@ -52,14 +53,14 @@ public:
     }
 
 private:
-    void begin();
+    void begin(ProfileCategory category);
     // Adds the self time once; later stops do nothing.
     void record();
 
     ProfileStatistics* stats_;
     ProfileCategory category_;
-    std::uint64_t totalAtStart_ = 0;
-    std::chrono::steady_clock::time_point start_;
+    std::uint64_t totalAtStart_;
+    std::chrono::steady_clock::rep startTicks_;
 };
 
 // Adds the inclusive time from construction to stop() to one counter; free

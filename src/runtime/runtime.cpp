@@ -178,12 +178,6 @@ void Runtime::pushFrameWithBindings(const std::map<std::string, ValueReference>&
     pushFrame();
 }
 
-void Runtime::setCurrentNode(const J& node)
-{
-    currentStatementId = &node.member(keys::kId).text;
-    if (debugHook) debugHook(*currentStatementId, frames.size());
-}
-
 std::string Runtime::currentLocation() const
 {
     return locationNode_ ? locationNode_->member(keys::kId).text : location;

@@ -5,6 +5,7 @@
 #include "libraries/host_services.h"
 #include "libraries/library_callbacks.h"
 #include "libraries/terminal.h"
+#include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
 #include "runtime/profiler.h"
 #include "runtime/reusable_stack.h"
@@ -177,9 +178,13 @@ public:
         locationNode_ = &node;
         if (cancelHook && cancelHook()) raiseCancelled();
         if (++operations > budget) raiseBudgetExceeded();
-        if (positionHook && (operations & 0xFFFu) == 0) reportPosition();
+        if ((operations & 0xFFFu) == 0 && positionHook) reportPosition();
     }
-    void setCurrentNode(const J& node);
+    void setCurrentNode(const J& node)
+    {
+        currentStatementId = &node.member(keys::kId).text;
+        if (debugHook) debugHook(*currentStatementId, frames.size());
+    }
     // Makes the node the location of the errors raised from now on.
     void setLocation(const J& node) { locationNode_ = &node; }
     [[noreturn]] void raiseError(const std::string& message) const;
@@ -190,9 +195,18 @@ public:
     ValueReference resolveLvalue(const J& node);
     // resolveLvalue of a "var" node, without copying the binding; it stays
     // valid until the frame's bindings change.
-    const ValueReference& resolveVariable(const J& var);
+    const ValueReference& resolveVariable(const J& var)
+    {
+        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
+        tick(var);
+        return lookupBinding(var);
+    }
     // The designated element for writing: shared element vectors on the path are detached.
-    Value& elementAt(const ValueReference& reference);
+    Value& elementAt(const ValueReference& reference)
+    {
+        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Access);
+        return reference.path.size() == 0 ? *reference.value : elementAtSteps(reference);
+    }
     // The designated element for reading: nothing on the path is detached or copied.
     const Value& readElement(const ValueReference& reference);
     void storeThroughReference(const ValueReference& reference, Value value);
@@ -275,6 +289,7 @@ private:
         return reference.path.size() == 0 ? *reference.value : walkPathSteps(reference);
     }
     const Value& walkPathSteps(const ValueReference& reference) const;
+    Value& elementAtSteps(const ValueReference& reference);
     // The steps of storeThroughReference around the write of the designated element.
     template <typename Write>
     void storeInto(const ValueReference& reference, const Write& write)
@@ -290,13 +305,32 @@ private:
     Value evaluateLiteral(const J& node);
     struct Operand;
     Value evaluateBinary(const J& node);
+    // Whether evaluateOperand reads the node's result in place.
+    bool readsInPlace(const J& node) const
+    {
+        if (!prepare) return false;
+        switch (static_cast<KindCode>(node.cachedKindCode)) {
+        case KindCode::Var:
+        case KindCode::Index:
+        case KindCode::Binary:
+            return true;
+        case KindCode::Literal:
+            return literalCache && node.literalKind != J::LiteralKind::None;
+        default:
+            return false;
+        }
+    }
+    Value evaluateInPlace(const J& node);
     void evaluateLocked(const J& node, Operand& operand);
-    void evaluateOperand(const J& node, Operand& operand);
+    // Defined and used in binary_operators.cpp only, inline in its callers:
+    // every operand of every operator passes here.
+    [[gnu::always_inline]] inline void evaluateOperand(const J& node, Operand& operand);
+    void evaluateOtherOperand(const J& node, Operand& operand);
     void evaluateBinaryInto(const J& node, Operand& result);
-    void applyOperator(BinaryOp op, const Operand& left, const Operand& right, Operand& result);
-    int order(const Operand& left, const Operand& right);
+    [[gnu::always_inline]] inline void applyOperator(BinaryOp op, const Operand& left, const Operand& right,
+                                                     Operand& result);
+    int order(const Operand& left, const Operand& right) const;
     void concatenate(const Operand& left, const Operand& right, Operand& result);
-    std::int64_t integerArithmetic(BinaryOp op, std::int64_t a, std::int64_t b);
     Value evaluateCast(const J& node);
     Value evaluateFill(const J& node);
     Value evaluateCollection(const J& node);

@@ -1,6 +1,7 @@
 // The console on a real run session, driven with real key and mouse events.
 #include "console/smart_console.h"
 
+#include "console/console_settings.h"
 #include "console/scientific_view.h"
 #include "console/terminal_canvas.h"
 #include "debugsession/session_driver.h"
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +32,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace vek::test {
 namespace {
@@ -151,8 +157,8 @@ TEST_F(ConsoleWindow, OutputGrowsByItsNewTailAndKeepsTheUsersSelection)
     console->refresh();
     auto* view = part<QPlainTextEdit>("output");
     QTextCursor selection(view->document());
-    selection.setPosition(0);
-    selection.setPosition(5, QTextCursor::KeepAnchor);
+    selection.setPosition(6);
+    selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     view->setTextCursor(selection);
 
     session.appendOutput("caf\xC3", false);
@@ -161,8 +167,32 @@ TEST_F(ConsoleWindow, OutputGrowsByItsNewTailAndKeepsTheUsersSelection)
     session.appendOutput("\xA9", true);
     console->refresh();
     EXPECT_EQ(view->toPlainText(), QString::fromUtf8("first line\ncaf\xC3\xA9\n"));
-    EXPECT_EQ(view->textCursor().selectedText(), "first");
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("line\u2029")) << "the selection did not grow";
     EXPECT_EQ(view->document()->blockCount(), 3);
+}
+
+TEST_F(ConsoleWindow, OutputFollowsTheEndUnlessTheUserScrolledUp)
+{
+    open();
+    startRun(session, program({declareInt("n", "n", 0), input("ask", "n", "?")}));
+    ASSERT_TRUE(eventually([this] { return session.snapshot().awaitingInput; }));
+    QScrollBar* scrollBar = part<QPlainTextEdit>("output")->verticalScrollBar();
+    const auto addLines = [this] {
+        for (int i = 0; i < 200; ++i)
+            session.appendOutput("line", true);
+        console->refresh();
+    };
+    addLines();
+    ASSERT_GT(scrollBar->maximum(), 0);
+    EXPECT_EQ(scrollBar->value(), scrollBar->maximum());
+
+    scrollBar->setValue(0);
+    addLines();
+    EXPECT_EQ(scrollBar->value(), 0);
+
+    scrollBar->setValue(scrollBar->maximum());
+    addLines();
+    EXPECT_EQ(scrollBar->value(), scrollBar->maximum());
 }
 
 TEST_F(ConsoleWindow, InputIsRefusedUntilItParsesAndThenEchoed)
@@ -427,6 +457,53 @@ TEST_F(ConsoleWindow, ALogThatCannotBeSavedIsReportedAndLeavesNoFile)
     EXPECT_FALSE(answer.text.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+// Answers the coming integer dialogs in turn: a value accepts, none cancels.
+void answerIntegerDialogs(std::vector<std::optional<int>> answers, std::vector<QString>* labels)
+{
+    QTimer::singleShot(0, [answers, labels]() mutable {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerIntegerDialogs(answers, labels);
+            return;
+        }
+        labels->push_back(dialog->windowTitle() + " / " + dialog->labelText());
+        const std::optional<int> answer = answers.front();
+        answers.erase(answers.begin());
+        if (answer) {
+            dialog->setIntValue(*answer);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+        if (!answers.empty())
+            answerIntegerDialogs(answers, labels);
+    });
+}
+
+TEST_F(ConsoleWindow, WindowSizeResizesTheWindowAndRemembersTheSize)
+{
+    open();
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
+    settings.remove(kConsolePreferredWidthKey);
+    settings.remove(kConsolePreferredHeightKey);
+    std::vector<QString> labels;
+
+    answerIntegerDialogs({900, std::nullopt}, &labels);
+    QTest::mouseClick(button("Window size..."), Qt::LeftButton);
+    EXPECT_EQ(console->size(), QSize(760, 480)) << "cancelled at the height";
+    settings.sync();
+    EXPECT_FALSE(settings.contains(kConsolePreferredWidthKey));
+
+    answerIntegerDialogs({900, 20000}, &labels);
+    QTest::mouseClick(button("Window size..."), Qt::LeftButton);
+    EXPECT_EQ(console->size(), QSize(900, 4320)) << "the height is kept in its range";
+    settings.sync();
+    EXPECT_EQ(settings.value(kConsolePreferredWidthKey).toInt(), 900);
+    EXPECT_EQ(settings.value(kConsolePreferredHeightKey).toInt(), 4320);
+    EXPECT_EQ(labels, std::vector<QString>({"Console size / Width (px)", "Console size / Height (px)",
+                                            "Console size / Width (px)", "Console size / Height (px)"}));
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+
+namespace vek {
+
+// The system's fixed-pitch font. Some platforms (offscreen among them) name
+// a proportional one; the generic "monospace" family stands in for it there.
+QFont fixedPitchFont();
+
+}  // namespace vek
