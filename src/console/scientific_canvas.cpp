@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -173,6 +174,25 @@ bool writeRows(QSaveFile& file, const ScientificFrame& frame)
             return false;
     }
     return true;
+}
+
+// A bound too wide for its box is drawn smaller rather than cut off at the widget's edge.
+void drawBound(QPainter& painter, const QRectF& box, double bound)
+{
+    const QString text = QString::number(bound, 'g', kBoundDigits);
+    const qreal width = QFontMetricsF(painter.font()).horizontalAdvance(text);
+    painter.save();
+    if (width > box.width()) {
+        QFont font = painter.font();
+        const qreal scale = box.width() / width;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else
+            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * scale)));
+        painter.setFont(font);
+    }
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    painter.restore();
 }
 
 void showCsvWarning(QWidget* parent, const QString& text)
@@ -416,11 +436,8 @@ void ScientificCanvas::Plot::paintImage(QPainter& painter, const QRectF& area) c
 
 void ScientificCanvas::Plot::paintBounds(QPainter& painter, const QRectF& area) const
 {
-    const Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
-    painter.drawText(QRectF(0, area.top(), kBoundLabelWidth, kBoundLabelHeight), alignment,
-                     QString::number(hi_, 'g', kBoundDigits));
-    painter.drawText(QRectF(0, area.bottom() - kBoundLabelHeight, kBoundLabelWidth, kBoundLabelHeight), alignment,
-                     QString::number(lo_, 'g', kBoundDigits));
+    drawBound(painter, QRectF(0, area.top(), kBoundLabelWidth, kBoundLabelHeight), hi_);
+    drawBound(painter, QRectF(0, area.bottom() - kBoundLabelHeight, kBoundLabelWidth, kBoundLabelHeight), lo_);
 }
 
 void ScientificCanvas::Plot::paintSamples(QPainter& painter, const QRectF& area) const

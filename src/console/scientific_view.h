@@ -1,8 +1,8 @@
 #pragma once
 
-// The widget of one scientific tab of the console. Until the scientific
-// canvas is part of the build it is FrameValuesTable, a read-only table of the
-// frame's values; swapping it means changing the alias below.
+// The widget of one scientific tab of the console is named by the alias
+// below. FrameValuesTable is a plain read-only table of a frame's values.
+#include "console/scientific_canvas.h"
 #include "runtime/scientific_frame.h"
 
 #include <QTableView>
@@ -25,6 +25,6 @@ private:
     FrameValuesModel* model_;
 };
 
-using ScientificView = FrameValuesTable;
+using ScientificView = ScientificCanvas;
 
 }  // namespace vek

@@ -326,8 +326,8 @@ TEST_F(ConsoleWindow, EachDisplayingNodeHasOneTabAndANewBarViewIsCurrent)
     EXPECT_EQ(tabs()->currentIndex(), 1);
     auto* values = qobject_cast<ScientificView*>(tabs()->widget(2));
     ASSERT_TRUE(values);
-    EXPECT_EQ(values->model()->columnCount(), 3);
-    EXPECT_EQ(values->model()->index(0, 2).data().toString(), "7");
+    EXPECT_EQ(values->frame()->cols, 3u);
+    EXPECT_EQ(values->frame()->values[2], 7.0);
 }
 
 TEST_F(ConsoleWindow, ANodeDisplayedAgainUpdatesItsTab)
