@@ -59,13 +59,14 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
-// The help, --check and rejected arguments open no window, so on a machine
-// without a desktop session they start on the offscreen platform instead of
-// failing. A platform the user chose is kept.
+// The help, --check, rejected arguments and a run that closes itself need no
+// one at the screen, so on a machine without a desktop session they start on
+// the offscreen platform instead of failing. A platform the user chose is kept.
 void selectPlatformFor(const EntryCommand& command)
 {
-    const bool opensWindows = command.mode == EntryMode::Editor || command.mode == EntryMode::Run;
-    if (opensWindows || platform::hasGraphicalSession() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool needsAScreen =
+        command.mode == EntryMode::Editor || (command.mode == EntryMode::Run && !command.closeAtEnd);
+    if (needsAScreen || platform::hasGraphicalSession() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -116,6 +116,7 @@ const CommandLineCase kHeadlessCases[] = {
      "E_CALL: Unknown function: bad name\n"},
     {"check_warnings_only_passes", {"--check", fixture("warnings_only.vek")}, 0, "", ""},
     {"check_example_passes", {"--check", kHello}, 0, "", ""},
+    {"run_that_closes_itself_needs_no_display", {"--run", kHello, "--close"}, 0, "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HeadlessCommandLine, ::testing::ValuesIn(kHeadlessCases),
