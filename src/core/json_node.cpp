@@ -141,16 +141,30 @@ const J& J::findMember(const std::string& key) const
     return found == members.end() ? nullNode() : found->second;
 }
 
+const J& J::searchMember(const std::string& key) const
+{
+    if (const CachedMember* cached = memberCache.entries.get()) {
+        std::size_t entry = MemberCache::home(key);
+        for (std::size_t probe = 0; probe < kCachedMembers && cached[entry].key; ++probe) {
+            if (cached[entry].key == &key) return *cached[entry].value;
+            entry = (entry + 1) % kCachedMembers;
+        }
+    }
+    return findMember(key);
+}
+
 bool J::cacheMember(const std::string& key)
 {
-    if (!memberCache.entries) memberCache.entries.reset(new CachedMember[kCachedMembers + 1]);
-    for (std::size_t i = 0; i < kCachedMembers; ++i) {
-        CachedMember& cached = memberCache.entries[i];
+    if (!memberCache.entries) memberCache.entries.reset(new CachedMember[kCachedMembers]);
+    std::size_t entry = MemberCache::home(key);
+    for (std::size_t probe = 0; probe < kCachedMembers; ++probe) {
+        CachedMember& cached = memberCache.entries[entry];
         if (cached.key == &key) return true;
         if (!cached.key) {
             cached = {&key, &findMember(key)};
             return true;
         }
+        entry = (entry + 1) % kCachedMembers;
     }
     return false;
 }

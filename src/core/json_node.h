@@ -40,14 +40,16 @@ public:
     // to cacheMember skips the search. The interpreter sets them on its own
     // copy of a program; a copy of a node starts without them and memberRef
     // forgets them, since either leaves them pointing at the wrong members.
-    // The entries live on the heap, so that an uncached node pays one pointer.
+    // The entries live on the heap, so that an uncached node pays one
+    // pointer; they are placed by the key's address, so that a remembered
+    // lookup usually costs one comparison.
     struct CachedMember {
         const std::string* key = nullptr;
         const J* value = nullptr;
     };
-    static constexpr std::size_t kCachedMembers = 6;
+    static constexpr std::size_t kCachedMembers = 8;
     struct MemberCache {
-        // kCachedMembers entries and a null-key terminator, or null.
+        // kCachedMembers entries, or null.
         std::unique_ptr<CachedMember[]> entries;
 
         MemberCache() = default;
@@ -59,6 +61,13 @@ public:
         }
         MemberCache(MemberCache&&) noexcept = default;
         MemberCache& operator=(MemberCache&&) noexcept = default;
+
+        // Where the search for a key starts; key objects of consecutive
+        // definitions, a string's size apart, start at consecutive entries.
+        static std::size_t home(const std::string& key)
+        {
+            return (reinterpret_cast<std::uintptr_t>(&key) / sizeof(std::string)) % kCachedMembers;
+        }
     };
     MemberCache memberCache;
 
@@ -77,11 +86,10 @@ public:
     const J& member(const std::string& key) const
     {
         if (const CachedMember* cached = memberCache.entries.get()) {
-            for (; cached->key; ++cached) {
-                if (cached->key == &key) return *cached->value;
-            }
+            const CachedMember& entry = cached[MemberCache::home(key)];
+            if (entry.key == &key) return *entry.value;
         }
-        return findMember(key);
+        return searchMember(key);
     }
     // Remembers where the member of this key object is; false when the cache is full.
     bool cacheMember(const std::string& key);
@@ -106,6 +114,8 @@ public:
     void prepare(std::unordered_map<std::string, std::uint32_t>* symbols, bool cacheLiterals);
 
 private:
+    // member() past the key's home entry: the other entries, then the members.
+    const J& searchMember(const std::string& key) const;
     const J& findMember(const std::string& key) const;
 };
 

@@ -10,6 +10,7 @@ namespace vek {
 // A pause resets the step mode, so every step command acts once.
 void RunSession::onStatement(const Runtime& runtime, const std::string& nodeId, std::uint64_t callDepth)
 {
+    if (!stop_ && !pauseRulesArmed_.load(std::memory_order_acquire)) return;
     std::unique_lock<std::mutex> lock(mutex_);
     if (stop_) throw RuntimeError(nodeId, kExecutionCancelled);
     if (!pauseRuleMatches(nodeId, callDepth)) return;
@@ -19,10 +20,17 @@ void RunSession::onStatement(const Runtime& runtime, const std::string& nodeId, 
     setStatus(kStatusPaused);
     pauseRequested_ = false;
     stepMode_ = StepMode::Run;
+    armPauseRules();
     ++snapshot_.revision;
 
     wake_.wait(lock, [this] { return !snapshot_.paused || stop_; });
     if (stop_) throw RuntimeError(nodeId, kExecutionCancelled);
+}
+
+void RunSession::armPauseRules()
+{
+    pauseRulesArmed_.store(pauseRequested_ || !breakpoints_.empty() || stepMode_ != StepMode::Run,
+                           std::memory_order_release);
 }
 
 bool RunSession::pauseRuleMatches(const std::string& nodeId, std::uint64_t callDepth) const

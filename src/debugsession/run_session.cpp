@@ -65,6 +65,7 @@ void RunSession::resetForRun(const RunArguments& run, StepMode mode, const std::
     stepDepth_ = 0;
     runToNode_ = runToNode;
     pauseRequested_ = false;
+    armPauseRules();
     answerReady_ = false;
     keys_.clear();
     stop_ = false;
@@ -125,6 +126,7 @@ void RunSession::requestPause()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (snapshot_.running && !snapshot_.paused) pauseRequested_ = true;
+    armPauseRules();
 }
 
 void RunSession::resume(StepMode mode, const std::string& runToNode)
@@ -135,6 +137,7 @@ void RunSession::resume(StepMode mode, const std::string& runToNode)
         stepMode_ = mode;
         stepDepth_ = snapshot_.pausedFrame->callDepth;
         runToNode_ = runToNode;
+        armPauseRules();
         snapshot_.paused = false;
         setStatus(kStatusRunning);
         ++snapshot_.revision;
@@ -147,6 +150,7 @@ void RunSession::setBreakpoints(std::set<std::string> nodeIds)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     breakpoints_ = std::move(nodeIds);
+    armPauseRules();
 }
 
 void RunSession::joinWorker()

@@ -97,6 +97,8 @@ private:
     void installHooks(Runtime& runtime);
     void finishRun(const std::string& status, std::uint64_t operations, const std::string& report);
     bool pauseRuleMatches(const std::string& nodeId, std::uint64_t callDepth) const;
+    // Called under mutex_ after every change of the pause rules below.
+    void armPauseRules();
     void setStatus(const char* status);
 
     mutable std::mutex mutex_;
@@ -115,6 +117,9 @@ private:
     bool pauseRequested_ = false;
     std::set<std::string> breakpoints_;
     std::string runToNode_;
+    // False while no pause rule can match, so that a statement passes the
+    // debugger without taking mutex_.
+    std::atomic<bool> pauseRulesArmed_{false};
     std::string inputAnswer_;
     bool answerReady_ = false;
     std::deque<std::int64_t> keys_;

@@ -30,18 +30,20 @@ const J& argumentAt(const J& node, std::size_t position)
     return position < args.size() ? args[position] : nullNode();
 }
 
+std::size_t columnCount(const Value& schema)
+{
+    return schema.elementCount() / 2;
+}
+
+}  // namespace
+
 // ---- Layout: element 0 is the schema (name, type pairs), then one element per row ----
 
-// The schema of a database; a value without one ends the run before anything is read.
+// A value without a schema ends the run before anything is read.
 const Value& schemaOf(const Value& database, const RuntimeCallbacks& callbacks)
 {
     if (database.elementCount() == 0) callbacks.raise("Invalid database payload");
     return database.elements().front();
-}
-
-std::size_t columnCount(const Value& schema)
-{
-    return schema.elementCount() / 2;
 }
 
 const std::string& columnType(const Value& schema, std::size_t column)
@@ -57,6 +59,8 @@ std::size_t findColumn(const Value& schema, const std::string& name, const Runti
     }
     callbacks.raise("Unknown database column: " + name);
 }
+
+namespace {
 
 // Field `column` of row `row` (counted from 0), which the caller has bounded.
 const Value& fieldAt(const Value& database, std::size_t row, std::size_t column, const RuntimeCallbacks& callbacks)

@@ -3,6 +3,7 @@
 #include "core/check_context.h"
 #include "core/json_node.h"
 #include "core/type_strings.h"
+#include "libraries/database_operations.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -37,8 +38,8 @@ bool isComparison(const std::string& text)
 
 enum class Comparison { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
-// Read from the bytes, as filterMatches does once per element; any text other
-// than the first five is ">=".
+// Decoded from the bytes, since filterMatches decodes it for every element;
+// any text other than the first five is ">=".
 Comparison comparisonOf(const std::string& text)
 {
     const char first = text.empty() ? '\0' : text[0];
@@ -68,26 +69,16 @@ bool samePath(const IndexPath& a, const IndexPath& b)
     return true;
 }
 
-// ---- Database layout: element 0 the schema (name, type pairs), then the rows ----
+struct Column {
+    std::size_t index;
+    const std::string& type;
+};
 
-const Value& schemaOf(const Value& database, const RuntimeCallbacks& callbacks)
+Column columnOf(const Value& database, const std::string& name, const RuntimeCallbacks& callbacks)
 {
-    if (database.elementCount() == 0) callbacks.raise("Invalid database payload");
-    return database.elements().front();
-}
-
-std::size_t findColumn(const Value& database, const std::string& name, const RuntimeCallbacks& callbacks)
-{
-    const std::vector<Value>& pairs = schemaOf(database, callbacks).elements();
-    for (std::size_t column = 0; 2 * column + 1 < pairs.size(); ++column) {
-        if (pairs[2 * column].text == name) return column;
-    }
-    callbacks.raise("Unknown database column: " + name);
-}
-
-const std::string& columnType(const Value& database, std::size_t column)
-{
-    return database.elements().front().elements()[2 * column + 1].text;
+    const Value& schema = schemaOf(database, callbacks);
+    const std::size_t index = findColumn(schema, name, callbacks);
+    return {index, columnType(schema, index)};
 }
 
 bool sameSchema(const Value& a, const Value& b)
@@ -325,8 +316,7 @@ void sortInPlace(const J& node, const ValueReference& target, const RuntimeCallb
     if (collection.type != commonTypes().database) return sortItems(collection, 0, ascending, kWholeElement);
     const std::string name = callbacks.evaluate(node.member(kColumn)).text;
     Value& database = callbacks.element(target);
-    const std::size_t column = findColumn(database, name, callbacks);
-    sortItems(database, 1, ascending, memberKey(column));
+    sortItems(database, 1, ascending, memberKey(columnOf(database, name, callbacks).index));
 }
 
 std::int64_t findPosition(const J& node, const Value& source, const Value& needle, const RuntimeCallbacks& callbacks)
@@ -337,9 +327,9 @@ std::int64_t findPosition(const J& node, const Value& source, const Value& needl
         return offset == std::string::npos ? -1 : static_cast<std::int64_t>(offset);
     }
     if (source.type == types.database) {
-        const std::size_t column = findColumn(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
-        if (needle.type != columnType(source, column)) callbacks.raise("Database search type mismatch");
-        return firstEqual(source.elements(), 1, needle, memberKey(column));
+        const Column column = columnOf(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
+        if (needle.type != column.type) callbacks.raise("Database search type mismatch");
+        return firstEqual(source.elements(), 1, needle, memberKey(column.index));
     }
     // A tree node holds its parent index, then its value.
     if (!treeElementType(source.type).empty()) return firstEqual(source.elements(), 0, needle, memberKey(1));
@@ -368,12 +358,12 @@ void filterInto(const J& node, const ValueReference& target, const RuntimeCallba
         callbacks.element(target) = std::move(result);
         return;
     }
-    const std::size_t column = findColumn(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
-    if (wanted.type != columnType(source, column)) callbacks.raise("Database filter type mismatch");
+    const Column column = columnOf(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
+    if (wanted.type != column.type) callbacks.raise("Database filter type mismatch");
     Value& destination = callbacks.element(target);
     if (!sameSchema(schemaOf(destination, callbacks), schemaOf(source, callbacks)))
         callbacks.raise("Database filter schema mismatch");
-    result.setElements(keptItems(source.elements(), 1, filter, memberKey(column)));
+    result.setElements(keptItems(source.elements(), 1, filter, memberKey(column.index)));
     destination = std::move(result);
 }
 

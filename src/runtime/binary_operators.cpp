@@ -200,6 +200,21 @@ bool Runtime::evaluateCondition(const J& node)
     return result.boolValue;
 }
 
+void Runtime::evaluateInto(const J& node, Value& target)
+{
+    if (!readsInPlace(node)) {
+        target = evaluateExpression(node);
+        return;
+    }
+    Operand result;
+    evaluateLocked(node, result);
+    if (result.value) {
+        target = result.take();
+    } else {
+        target.setScalar(result.scalarType(), result.intValue, result.floatValue, result.boolValue);
+    }
+}
+
 void Runtime::storeExpression(const ValueReference& target, const J& expression)
 {
     Operand result;

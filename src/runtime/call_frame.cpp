@@ -1,6 +1,40 @@
 #include "runtime/runtime.h"
 
+#include <atomic>
+#include <cstring>
+
 namespace vek {
+
+namespace {
+
+// True when the pointer is the only holder of its value object.
+bool holdsAlone(const std::shared_ptr<Value>& value)
+{
+    if (!value || value.use_count() != 1) return false;
+    // A holder on another thread may just have let go: see its reads done before writing.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
+// Names mostly differ in their first byte, which is tested before any call.
+bool sameName(const std::string& a, const std::string& b)
+{
+    const std::size_t size = a.size();
+    return size == b.size() && (size == 0 || (a[0] == b[0] && std::memcmp(a.data(), b.data(), size) == 0));
+}
+
+}  // namespace
+
+void Binding::clear()
+{
+    ValueReference& reference = second;
+    if (holdsAlone(reference.value)) {
+        reference.value->reset();
+    } else {
+        reference.value.reset();
+    }
+    if (reference.path.size() != 0) reference.path = IndexPath();
+}
 
 void CallFrame::pushScope()
 {
@@ -42,28 +76,53 @@ ValueReference* CallFrame::innermostBinding(const std::string& name, std::uint32
     BlockScope& scope = scopes.back();
     if (!slots.empty() && slotIndex != 0 && slotIndex < slots.size()) {
         const SlotRef slot = slots[slotIndex];
-        if (slot.scope == scopes.size() - 1 && scope[slot.binding].first == name) return &scope[slot.binding].second;
+        if (slot.scope == scopes.size() - 1 && sameName(scope[slot.binding].first, name))
+            return &scope[slot.binding].second;
     }
     for (auto& [bound, reference] : scope) {
-        if (bound == name) return &reference;
+        if (sameName(bound, name)) return &reference;
     }
     return nullptr;
 }
 
 void CallFrame::addBinding(const std::string& name, ValueReference reference, std::uint32_t slotIndex)
 {
+    appendBinding(name, slotIndex) = std::move(reference);
+}
+
+void CallFrame::defineValue(const std::string& name, Value&& value, bool writable, bool isProtected,
+                            std::uint32_t slotIndex)
+{
+    ValueReference* existing = innermostBinding(name, slotIndex);
+    ValueReference& reference = existing ? *existing : appendBinding(name, slotIndex);
+    if (reference.path.size() != 0) reference.path = IndexPath();
+    if (holdsAlone(reference.value)) {
+        *reference.value = std::move(value);
+    } else {
+        reference.value = makeSharedValue(std::move(value));
+    }
+    reference.writable = writable;
+    reference.isProtected = isProtected;
+}
+
+ValueReference& CallFrame::appendBinding(const std::string& name, std::uint32_t slotIndex)
+{
     BlockScope& scope = scopes.back();
-    scope.emplace_back(name, std::move(reference));
-    if (slots.empty() || slotIndex == 0 || slotIndex >= slots.size()) return;
-    slotUndo.push_back({slotIndex, slots[slotIndex]});
-    slots[slotIndex] = {static_cast<std::uint32_t>(scopes.size() - 1), static_cast<std::uint32_t>(scope.size() - 1)};
+    Binding& binding = scope.push();
+    // A kept binding often had this very name: a frame's bindings repeat call after call.
+    if (!sameName(binding.first, name)) binding.first = name;
+    if (!slots.empty() && slotIndex != 0 && slotIndex < slots.size()) {
+        slotUndo.push_back({slotIndex, slots[slotIndex]});
+        slots[slotIndex] = {static_cast<std::uint32_t>(scopes.size() - 1), static_cast<std::uint32_t>(scope.size() - 1)};
+    }
+    return binding.second;
 }
 
 const ValueReference* CallFrame::find(const std::string& name) const
 {
     for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
         for (const auto& [bound, reference] : *scope) {
-            if (bound == name) return &reference;
+            if (sameName(bound, name)) return &reference;
         }
     }
     return nullptr;

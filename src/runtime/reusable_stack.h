@@ -23,10 +23,12 @@ public:
         if (size_ == items_.size()) items_.emplace_back();
         return items_[size_];
     }
-    void push()
+    // Makes next() the top and returns it.
+    T& push()
     {
-        next();
+        T& top = next();
         ++size_;
+        return top;
     }
     void pop_back() { items_[--size_].clear(); }
     void clear()

@@ -4,7 +4,6 @@
 #include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace vek {
@@ -47,6 +46,7 @@ void Runtime::run(const J& program, std::function<void(const std::string&, bool)
     frames.clear();
     functions.clear();
     callStackNames = {"main"};
+    activeCalls.clear();
     outputHook = std::move(output);
 
     SymbolTable symbolTable;
@@ -137,30 +137,11 @@ FlowSignal Runtime::runBlock(const J& statements)
     return FlowSignal::Normal;
 }
 
-// A redeclared name whose value nobody else holds (a loop variable) keeps
-// its value object, so that each iteration allocates nothing.
 void Runtime::declareVariable(const std::string& name, Value value, bool writable, bool isProtected,
                               std::uint32_t symbolId)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
-    CallFrame& frame = frames.back();
-    const std::uint32_t slotIndex = slotCache ? symbolId : 0;
-    ValueReference* existing = frame.innermostBinding(name, slotIndex);
-    if (existing && existing->value && existing->value.use_count() == 1) {
-        // A holder on another thread may just have let go: see its reads done before writing.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        *existing->value = std::move(value);
-        if (existing->path.size() != 0) existing->path = IndexPath();
-        existing->writable = writable;
-        existing->isProtected = isProtected;
-        return;
-    }
-    ValueReference reference{makeSharedValue(std::move(value)), {}, writable, isProtected};
-    if (existing) {
-        *existing = std::move(reference);
-    } else {
-        frame.addBinding(name, std::move(reference), slotIndex);
-    }
+    frames.back().defineValue(name, std::move(value), writable, isProtected, slotCache ? symbolId : 0);
 }
 
 void Runtime::pushFrameWithBindings(const std::map<std::string, ValueReference>& bindings)

@@ -35,10 +35,19 @@ struct FlowResult {
     Value value;
 };
 
+// One variable binding of a block scope: its name and its reference, read
+// as a pair. A closed scope keeps its bindings' storage for the frame's next
+// bindings, and with it every value object that nobody else holds.
+struct Binding : std::pair<std::string, ValueReference> {
+    // Ends the binding: a value object held by nobody else is emptied and
+    // kept, any other is let go.
+    void clear();
+};
+
 // One activation: the main program, a called function or a parallel branch.
 struct CallFrame {
     // The bindings of one block, in definition order; a name occurs once.
-    using BlockScope = std::vector<std::pair<std::string, ValueReference>>;
+    using BlockScope = ReusableStack<Binding>;
     static constexpr std::uint32_t kUnbound = 0xFFFFFFFFu;
     // Where the binding of a slot is: scopes[scope][binding], or nowhere.
     struct SlotRef {
@@ -51,7 +60,7 @@ struct CallFrame {
     };
 
     // The open scopes, innermost last. Slots hold positions rather than
-    // addresses, since a scope's bindings move when the scope grows.
+    // addresses, since bindings move when a scope's storage grows.
     ReusableStack<BlockScope> scopes;
     std::vector<SlotRef> slots;
     // The undo entries of all open scopes in order; scope k's start at undoStarts[k].
@@ -67,6 +76,11 @@ struct CallFrame {
     ValueReference* innermostBinding(const std::string& name, std::uint32_t slotIndex);
     // Binds a name that the innermost scope lacks.
     void addBinding(const std::string& name, ValueReference reference, std::uint32_t slotIndex);
+    // define with a new root value. The value goes into a value object that
+    // nobody else holds when there is one: the name's own (a redeclared loop
+    // variable) or one kept from an ended binding.
+    void defineValue(const std::string& name, Value&& value, bool writable, bool isProtected,
+                     std::uint32_t slotIndex);
     // The innermost binding of the name in any open scope, or null.
     const ValueReference* find(const std::string& name) const;
     // The binding a slot designates, or null when the slot is empty.
@@ -75,6 +89,10 @@ struct CallFrame {
         const SlotRef slot = slots[slotIndex];
         return slot.scope == kUnbound ? nullptr : &scopes[slot.scope][slot.binding].second;
     }
+
+private:
+    // Makes the innermost scope's next binding current under the name.
+    ValueReference& appendBinding(const std::string& name, std::uint32_t slotIndex);
 };
 
 // Whether a node's kind reference names the given kind: by code when the
@@ -147,6 +165,9 @@ public:
     std::function<bool()> cancelHook;
     std::function<std::string(const std::string& prompt, const std::string& type)> inputHook;
     std::vector<std::string> callStackNames;
+    // The functions entry of each call in progress, innermost last: the
+    // names after the first of callStackNames, found without a search.
+    std::vector<const std::map<std::string, const J*>::value_type*> activeCalls;
     library::FileServices services;
 
     explicit Runtime(std::uint64_t budget);
@@ -210,6 +231,19 @@ public:
     // The designated element for reading: nothing on the path is detached or copied.
     const Value& readElement(const ValueReference& reference);
     void storeThroughReference(const ValueReference& reference, Value value);
+    // The steps of storeThroughReference around the write of the designated element.
+    template <typename Write>
+    void storeInto(const ValueReference& reference, const Write& write)
+    {
+        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Write);
+        std::unique_lock<std::recursive_mutex> lock;
+        if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
+        if (!reference.writable) raiseError("Read-only reference");
+        write(elementAt(reference));
+    }
+    // target = evaluateExpression(node), where target is no place the
+    // evaluation reads; a scalar result is written without building a value.
+    void evaluateInto(const J& node, Value& target);
     // storeThroughReference(target, evaluateExpression(expression)); a scalar
     // result is stored without building a value.
     void storeExpression(const ValueReference& target, const J& expression);
@@ -290,16 +324,6 @@ private:
     }
     const Value& walkPathSteps(const ValueReference& reference) const;
     Value& elementAtSteps(const ValueReference& reference);
-    // The steps of storeThroughReference around the write of the designated element.
-    template <typename Write>
-    void storeInto(const ValueReference& reference, const Write& write)
-    {
-        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Write);
-        std::unique_lock<std::recursive_mutex> lock;
-        if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
-        if (!reference.writable) raiseError("Read-only reference");
-        write(elementAt(reference));
-    }
     Value evaluateCoded(const J& node, std::uint16_t code);
     Value evaluateUncoded(const J& node);
     Value evaluateLiteral(const J& node);
@@ -321,7 +345,7 @@ private:
         }
     }
     Value evaluateInPlace(const J& node);
-    void evaluateLocked(const J& node, Operand& operand);
+    [[gnu::always_inline]] inline void evaluateLocked(const J& node, Operand& operand);
     // Defined and used in binary_operators.cpp only, inline in its callers:
     // every operand of every operator passes here.
     [[gnu::always_inline]] inline void evaluateOperand(const J& node, Operand& operand);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -49,6 +50,13 @@ bool nodeIs(const Runtime& runtime, const J& node, KindCode code, const char* na
 bool uncodedNodeIs(const Runtime& runtime, const J& node, const char* name)
 {
     return cachedCode(runtime, node) == 0 && node.member(keys::kKind).text == name;
+}
+
+// A comparison with a literal of known length, without a library call.
+template <std::size_t N>
+bool textIs(const std::string& text, const char (&literal)[N])
+{
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
 }
 
 bool isPresent(const J& member)
@@ -222,6 +230,7 @@ bool takesStatementLock(const Runtime& runtime, const J& node, std::uint16_t cod
 
 // ---- Declarations and stores ----
 
+// The value is evaluated before any other member is read.
 void executeDeclare(Runtime& runtime, const J& node)
 {
     Value value = runtime.evaluateExpression(node.member(keys::kInit));
@@ -430,7 +439,11 @@ FlowSignal executeFor(Runtime& runtime, const J& node)
 FlowSignal executeReturn(Runtime& runtime, const J& node)
 {
     const J& expression = node.member(keys::kExpr);
-    runtime.returnValue = isPresent(expression) ? runtime.evaluateExpression(expression) : Value();
+    if (isPresent(expression)) {
+        runtime.evaluateInto(expression, runtime.returnValue);
+    } else {
+        runtime.returnValue.reset();
+    }
     return FlowSignal::Return;
 }
 
@@ -509,20 +522,6 @@ void executeDisplay(Runtime& runtime, const J& node)
 
 // ---- Calls ----
 
-// A value parameter is a private copy; the other modes work on the caller's place.
-ValueReference bindArgument(Runtime& runtime, const std::string& mode, const J& argument)
-{
-    if (mode == "value") {
-        ValueReference binding;
-        binding.value = makeSharedValue(runtime.evaluateExpression(argument));
-        binding.writable = true;
-        return binding;
-    }
-    ValueReference binding = runtime.resolveLvalue(argument);
-    if (mode == "readonly") binding.writable = false;
-    return binding;
-}
-
 // The symbol id of a parameter's name: the node's own in a prepared run,
 // else the name's entry in the symbol table.
 std::uint32_t parameterSlot(const Runtime& runtime, const J& param, const std::string& name)
@@ -532,45 +531,71 @@ std::uint32_t parameterSlot(const Runtime& runtime, const J& param, const std::s
     return found != runtime.symbols->end() ? found->second : 0;
 }
 
+// A value parameter is a private copy; the other modes work on the caller's place.
+void bindArgument(Runtime& runtime, CallFrame& frame, const J& param, const J& argument)
+{
+    const std::string& name = param.member(keys::kName).text;
+    const std::string& mode = param.member(keys::kMode).text;
+    const std::uint32_t slot = parameterSlot(runtime, param, name);
+    if (textIs(mode, "value")) return frame.defineValue(name, runtime.evaluateExpression(argument), true, false, slot);
+    ValueReference binding = runtime.resolveLvalue(argument);
+    if (textIs(mode, "readonly")) binding.writable = false;
+    frame.define(name, std::move(binding), slot);
+}
+
+// The result target is resolved after the call returned.
+void storeResult(Runtime& runtime, const J& target)
+{
+    const auto store = [&runtime](Value& place) { place = std::move(runtime.returnValue); };
+    if (cachedCode(runtime, target) == codeOf(KindCode::Var)) {
+        runtime.storeInto(runtime.resolveVariable(target), store);
+    } else {
+        runtime.storeInto(runtime.resolveLvalue(target), store);
+    }
+}
+
+// fn.recurse calls the function that is executing; fn.call the one it names.
+const std::map<std::string, const J*>::value_type& calleeOf(Runtime& runtime, const J& node, bool recursion)
+{
+    if (recursion && !runtime.activeCalls.empty() && runtime.activeCalls.size() + 1 == runtime.callStackNames.size())
+        return *runtime.activeCalls.back();
+    const std::string& callee = recursion ? runtime.callStackNames.back() : node.member(keys::kName).text;
+    const auto found = runtime.functions.find(callee);
+    if (found == runtime.functions.end()) runtime.raiseError("Unknown function: " + callee);
+    return *found;
+}
+
 // The arguments are bound in the caller's frame, straight into the first
 // scope of the callee's frame; a later parameter of the same name wins.
 FlowSignal executeCall(Runtime& runtime, const J& node, bool recursion)
 {
-    const std::string& callee = recursion ? runtime.callStackNames.back() : node.member(keys::kName).text;
-    const auto found = runtime.functions.find(callee);
-    if (found == runtime.functions.end()) runtime.raiseError("Unknown function: " + callee);
-    const std::string& name = found->first;
-    const J& definition = *found->second;
+    const auto& entry = calleeOf(runtime, node, recursion);
+    const std::string& name = entry.first;
+    const J& definition = *entry.second;
 
     CallFrame& frame = runtime.nextFrame();
     frame.pushScope();
     const std::vector<J>& params = definition.member(keys::kParams).items;
     const std::vector<J>& args = node.member(keys::kArgs).items;
-    for (std::size_t i = 0; i < params.size() && i < args.size(); ++i) {
-        const std::string& parameter = params[i].member(keys::kName).text;
-        ValueReference binding = bindArgument(runtime, params[i].member(keys::kMode).text, args[i]);
-        frame.define(parameter, std::move(binding), parameterSlot(runtime, params[i], parameter));
-    }
+    for (std::size_t i = 0; i < params.size() && i < args.size(); ++i) bindArgument(runtime, frame, params[i], args[i]);
     if (runtime.frames.size() >= kMaxCallFrames) runtime.raiseError("Call depth exceeded");
 
     runtime.pushFrame();
     runtime.callStackNames.push_back(name);
+    runtime.activeCalls.push_back(&entry);
     const FlowSignal signal = runtime.runBlock(definition.member(keys::kBody));
+    runtime.activeCalls.pop_back();
     runtime.callStackNames.pop_back();
     runtime.frames.pop_back();
 
     if (signal == FlowSignal::Stop) return signal;
-    const bool returnedValue = signal == FlowSignal::Return && !runtime.returnValue.type.empty();
-    if (!returnedValue && definition.member(keys::kReturn).text != "void") runtime.raiseError("Missing return value");
-    Value result = returnedValue ? std::move(runtime.returnValue) : Value();
-    runtime.returnValue = Value();
+    // Only a Return leaves a value behind; whatever else ended the body stores an empty one.
+    if (signal != FlowSignal::Return) runtime.returnValue.reset();
+    if (runtime.returnValue.type.empty() && !textIs(definition.member(keys::kReturn).text, "void"))
+        runtime.raiseError("Missing return value");
     const J& resultTarget = node.member(keys::kResult);
-    if (!isPresent(resultTarget)) return FlowSignal::Normal;
-    if (cachedCode(runtime, resultTarget) == codeOf(KindCode::Var)) {
-        runtime.storeThroughReference(runtime.resolveVariable(resultTarget), std::move(result));
-    } else {
-        runtime.storeThroughReference(runtime.resolveLvalue(resultTarget), std::move(result));
-    }
+    if (isPresent(resultTarget)) storeResult(runtime, resultTarget);
+    runtime.returnValue.reset();
     return FlowSignal::Normal;
 }
 

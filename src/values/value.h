@@ -92,6 +92,12 @@ public:
     std::size_t elementCount() const { return elements_ ? elements_->size() : 0; }
     // Replaces the elements without copying the vector.
     void setElements(std::vector<Value> elements);
+    // Becomes a default value; a text long enough to own storage gives it back.
+    void reset()
+    {
+        if (!text.empty()) text = std::string();
+        setScalar(TypeName(), 0, 0.0, false);
+    }
     // Becomes the scalar of these payloads, as assigning a fresh value built
     // from them would; the text keeps its storage.
     void setScalar(TypeName scalarType, std::int64_t intPayload, double floatPayload, bool boolPayload)
@@ -123,7 +129,7 @@ Value makeBoolValue(bool value);
 
 // A new root value for a variable binding. The blocks come from a pool of the
 // calling thread, so that declarations and calls rarely reach the heap.
-std::shared_ptr<Value> makeSharedValue(Value value);
+std::shared_ptr<Value> makeSharedValue(Value&& value);
 
 // The printed form of a value (output, format conversions, watch rows).
 std::string valueText(const Value& value);

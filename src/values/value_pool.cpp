@@ -107,7 +107,7 @@ struct PoolAllocator {
 
 }  // namespace
 
-std::shared_ptr<Value> makeSharedValue(Value value)
+std::shared_ptr<Value> makeSharedValue(Value&& value)
 {
     return std::allocate_shared<Value>(PoolAllocator<Value>(), std::move(value));
 }

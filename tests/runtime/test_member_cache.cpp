@@ -1,5 +1,6 @@
 #include "evaluation_harness.h"
 
+#include "core/kind_table.h"
 #include "runtime/member_keys.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,32 @@ TEST(MemberCache, LookupsStayWithTheirOwnTree)
     moved.memberRef("left") = parseTypedExpression(QStringLiteral("c"), QString());
     EXPECT_EQ(moved.member(keys::kLeft).member(keys::kName).text, "c");
     EXPECT_EQ(&moved.member(keys::kId), &moved.member(std::string("id")));
+}
+
+// The members each kind reads on every visit sit at the entries where their
+// lookups start, so that none of them needs a second probe.
+TEST(MemberCache, EveryKindFindsItsMembersAtTheirFirstEntry)
+{
+    std::vector<std::string> kinds;
+    for (const KindEntry& row : kindTable()) {
+        if (!row.name.empty()) kinds.push_back(row.name);
+    }
+    for (const char* kind : {"matrix.element", "matrix.rows", "matrix.cols", "fn.define", "param", "flow.case"})
+        kinds.push_back(kind);
+    for (const std::string& kind : kinds) {
+        J node = newNode(QString::fromStdString(kind));
+        for (const std::string& key : keys::kNames) {
+            if (!key.empty() && key != keys::kKind && key != keys::kId) node.memberRef(key) = J::fromStdString("x");
+        }
+        node.prepare(nullptr, false);
+        cacheHotMembers(node);
+        const J::CachedMember* entries = node.memberCache.entries.get();
+        ASSERT_NE(entries, nullptr) << kind;
+        for (std::size_t entry = 0; entry < J::kCachedMembers; ++entry) {
+            if (!entries[entry].key) continue;
+            EXPECT_EQ(J::MemberCache::home(*entries[entry].key), entry) << kind << ": " << *entries[entry].key;
+        }
+    }
 }
 
 }  // namespace
