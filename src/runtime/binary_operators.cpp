@@ -208,8 +208,10 @@ void Runtime::evaluateInto(const J& node, Value& target)
     }
     Operand result;
     evaluateLocked(node, result);
-    if (result.value) {
-        target = result.take();
+    if (result.owned && result.value == result.owned) {
+        target = std::move(*result.owned);
+    } else if (result.value) {
+        target = *result.value;
     } else {
         target.setScalar(result.scalarType(), result.intValue, result.floatValue, result.boolValue);
     }
@@ -240,45 +242,39 @@ void Runtime::evaluateLocked(const J& node, Operand& operand)
 
 // evaluateExpression inside an evaluation that holds the branch lock, without
 // building a value for variables, elements, cached literals and operators:
-// their results are read in place. Variables and literals, the most common
-// operands, are read without a further call.
+// their results are read in place. Variables, int64 literals and operators,
+// the most common operands, take no further call.
 void Runtime::evaluateOperand(const J& node, Operand& operand)
 {
     const auto kind = static_cast<KindCode>(prepare ? node.cachedKindCode : 0);
-    if (kind == KindCode::Var) {
-        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
-        tick(node);
+    const bool inPlace = kind == KindCode::Var || kind == KindCode::Binary ||
+                         (kind == KindCode::Literal && literalCache && node.literalKind == J::LiteralKind::Int64);
+    if (!inPlace) return evaluateOtherOperand(node, operand);
+    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
+    tick(node);
+    switch (kind) {
+    case KindCode::Var:
         return operand.refer(readVariable(node));
-    }
-    if (kind == KindCode::Literal && literalCache && node.literalKind == J::LiteralKind::Int64) {
-        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
-        tick(node);
+    case KindCode::Binary:
+        return evaluateBinaryInto(node, operand);
+    default:
         return operand.setInt(static_cast<std::int64_t>(node.literalValue));
     }
-    evaluateOtherOperand(node, operand);
 }
 
 void Runtime::evaluateOtherOperand(const J& node, Operand& operand)
 {
     if (!readsInPlace(node)) return operand.own(evaluateExpression(node));
-    const auto kind = static_cast<KindCode>(node.cachedKindCode);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
     tick(node);
-    switch (kind) {
-    case KindCode::Binary:
-        return evaluateBinaryInto(node, operand);
-    case KindCode::Literal: {
+    if (node.cachedKindCode == static_cast<std::uint16_t>(KindCode::Literal)) {
         if (node.literalKind == J::LiteralKind::Bool) return operand.setBool(node.literalValue != 0);
         double number = 0.0;
         std::memcpy(&number, &node.literalValue, sizeof number);
         return operand.setFloat(finite(number));
     }
-    default: {
-        operand.refer(readPlace(node));
-        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
-        return;
-    }
-    }
+    operand.refer(readPlace(node));
+    ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
 }
 
 // Variable and element operands stay valid while the other operand is

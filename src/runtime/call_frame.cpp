@@ -20,7 +20,9 @@ bool holdsAlone(const std::shared_ptr<Value>& value)
 bool sameName(const std::string& a, const std::string& b)
 {
     const std::size_t size = a.size();
-    return size == b.size() && (size == 0 || (a[0] == b[0] && std::memcmp(a.data(), b.data(), size) == 0));
+    if (size != b.size()) return false;
+    if (size == 0) return true;
+    return a[0] == b[0] && (size == 1 || std::memcmp(a.data() + 1, b.data() + 1, size - 1) == 0);
 }
 
 }  // namespace
@@ -57,6 +59,7 @@ void CallFrame::popScope()
 void CallFrame::clear()
 {
     while (!scopes.empty()) popScope();
+    unslottedBindings = false;
 }
 
 // A name already bound in the innermost scope keeps its binding, whose
@@ -70,7 +73,8 @@ void CallFrame::define(const std::string& name, ValueReference reference, std::u
     addBinding(name, std::move(reference), slotIndex);
 }
 
-// The slot finds a name the innermost scope holds without a search.
+// The slot finds a name the innermost scope holds without a search; when
+// every binding has a slot, it also tells that the name is not there.
 ValueReference* CallFrame::innermostBinding(const std::string& name, std::uint32_t slotIndex)
 {
     BlockScope& scope = scopes.back();
@@ -78,6 +82,7 @@ ValueReference* CallFrame::innermostBinding(const std::string& name, std::uint32
         const SlotRef slot = slots[slotIndex];
         if (slot.scope == scopes.size() - 1 && sameName(scope[slot.binding].first, name))
             return &scope[slot.binding].second;
+        if (!unslottedBindings) return nullptr;
     }
     for (auto& [bound, reference] : scope) {
         if (sameName(bound, name)) return &reference;
@@ -93,16 +98,18 @@ void CallFrame::addBinding(const std::string& name, ValueReference reference, st
 void CallFrame::defineValue(const std::string& name, Value&& value, bool writable, bool isProtected,
                             std::uint32_t slotIndex)
 {
+    newValue(name, writable, isProtected, slotIndex) = std::move(value);
+}
+
+Value& CallFrame::newValue(const std::string& name, bool writable, bool isProtected, std::uint32_t slotIndex)
+{
     ValueReference* existing = innermostBinding(name, slotIndex);
     ValueReference& reference = existing ? *existing : appendBinding(name, slotIndex);
     if (reference.path.size() != 0) reference.path = IndexPath();
-    if (holdsAlone(reference.value)) {
-        *reference.value = std::move(value);
-    } else {
-        reference.value = makeSharedValue(std::move(value));
-    }
+    if (!holdsAlone(reference.value)) reference.value = makeSharedValue(Value());
     reference.writable = writable;
     reference.isProtected = isProtected;
+    return *reference.value;
 }
 
 ValueReference& CallFrame::appendBinding(const std::string& name, std::uint32_t slotIndex)
@@ -114,6 +121,8 @@ ValueReference& CallFrame::appendBinding(const std::string& name, std::uint32_t 
     if (!slots.empty() && slotIndex != 0 && slotIndex < slots.size()) {
         slotUndo.push_back({slotIndex, slots[slotIndex]});
         slots[slotIndex] = {static_cast<std::uint32_t>(scopes.size() - 1), static_cast<std::uint32_t>(scope.size() - 1)};
+    } else {
+        unslottedBindings = true;
     }
     return binding.second;
 }

@@ -124,20 +124,30 @@ bool needsScope(const J& statements, bool prepared)
 FlowSignal Runtime::runBlock(const J& statements)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
-    const bool scoped = needsScope(statements, prepare);
-    if (scoped) frames.back().pushScope();
+    if (!needsScope(statements, prepare)) return runStatements(statements);
+    frames.back().pushScope();
+    const FlowSignal signal = runStatements(statements);
+    frames.back().popScope();
+    return signal;
+}
+
+FlowSignal Runtime::runBlockInScope(const J& statements)
+{
+    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
+    return runStatements(statements);
+}
+
+// The statements in order, until one ends the block.
+FlowSignal Runtime::runStatements(const J& statements)
+{
     for (const J& statement : statements.items) {
         const FlowSignal signal = runStatement(statement);
-        if (signal != FlowSignal::Normal) {
-            if (scoped) frames.back().popScope();
-            return signal;
-        }
+        if (signal != FlowSignal::Normal) return signal;
     }
-    if (scoped) frames.back().popScope();
     return FlowSignal::Normal;
 }
 
-void Runtime::declareVariable(const std::string& name, Value value, bool writable, bool isProtected,
+void Runtime::declareVariable(const std::string& name, Value&& value, bool writable, bool isProtected,
                               std::uint32_t symbolId)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);

@@ -66,6 +66,9 @@ struct CallFrame {
     // The undo entries of all open scopes in order; scope k's start at undoStarts[k].
     std::vector<SlotUndo> slotUndo;
     std::vector<std::uint32_t> undoStarts;
+    // Whether an open scope holds a binding that no slot designates; while
+    // none does, the slots alone tell where a name is bound.
+    bool unslottedBindings = false;
 
     void pushScope();
     void popScope();
@@ -81,6 +84,9 @@ struct CallFrame {
     // variable) or one kept from an ended binding.
     void defineValue(const std::string& name, Value&& value, bool writable, bool isProtected,
                      std::uint32_t slotIndex);
+    // defineValue's binding, whose root value the caller then fills; it must
+    // not be read before.
+    Value& newValue(const std::string& name, bool writable, bool isProtected, std::uint32_t slotIndex);
     // The innermost binding of the name in any open scope, or null.
     const ValueReference* find(const std::string& name) const;
     // The binding a slot designates, or null when the slot is empty.
@@ -183,8 +189,12 @@ public:
     // value of a Return waits in returnValue for whoever ends the Return.
     FlowSignal runBlock(const J& statements);
     FlowSignal runStatement(const J& node);
+    // runBlock in the innermost scope, which the caller has just opened for
+    // the block alone (a function body in its parameters' scope): a name the
+    // block declares there could only have shadowed one the caller bound.
+    FlowSignal runBlockInScope(const J& statements);
     Value returnValue;
-    void declareVariable(const std::string& name, Value value, bool writable, bool isProtected,
+    void declareVariable(const std::string& name, Value&& value, bool writable, bool isProtected,
                          std::uint32_t symbolId);
     void pushFrameWithBindings(const std::map<std::string, ValueReference>& bindings);
     // The frame that pushFrame makes current, empty and with its slots
@@ -282,6 +292,7 @@ private:
     std::size_t kindCount_ = 0;
 
     void clearAfterRun();
+    FlowSignal runStatements(const J& statements);
     [[noreturn]] void raiseCancelled() const;
     [[noreturn]] void raiseBudgetExceeded() const;
     void reportPosition();

@@ -531,13 +531,14 @@ std::uint32_t parameterSlot(const Runtime& runtime, const J& param, const std::s
     return found != runtime.symbols->end() ? found->second : 0;
 }
 
-// A value parameter is a private copy; the other modes work on the caller's place.
+// A value parameter is a private copy, evaluated straight into the binding
+// of the frame that is not current yet; the other modes work on the caller's place.
 void bindArgument(Runtime& runtime, CallFrame& frame, const J& param, const J& argument)
 {
     const std::string& name = param.member(keys::kName).text;
     const std::string& mode = param.member(keys::kMode).text;
     const std::uint32_t slot = parameterSlot(runtime, param, name);
-    if (textIs(mode, "value")) return frame.defineValue(name, runtime.evaluateExpression(argument), true, false, slot);
+    if (textIs(mode, "value")) return runtime.evaluateInto(argument, frame.newValue(name, true, false, slot));
     ValueReference binding = runtime.resolveLvalue(argument);
     if (textIs(mode, "readonly")) binding.writable = false;
     frame.define(name, std::move(binding), slot);
@@ -583,7 +584,7 @@ FlowSignal executeCall(Runtime& runtime, const J& node, bool recursion)
     runtime.pushFrame();
     runtime.callStackNames.push_back(name);
     runtime.activeCalls.push_back(&entry);
-    const FlowSignal signal = runtime.runBlock(definition.member(keys::kBody));
+    const FlowSignal signal = runtime.runBlockInScope(definition.member(keys::kBody));
     runtime.activeCalls.pop_back();
     runtime.callStackNames.pop_back();
     runtime.frames.pop_back();

@@ -85,10 +85,4 @@ std::ostream& operator<<(std::ostream& stream, TypeName type)
     return stream << type.text();
 }
 
-const CommonTypes& commonTypes()
-{
-    static const CommonTypes types{"int64", "float64", "bool", "string", "file", "matrix64", "database"};
-    return types;
-}
-
 }  // namespace vek

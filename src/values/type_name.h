@@ -73,6 +73,11 @@ struct CommonTypes {
     TypeName matrix64;
     TypeName database;
 };
-const CommonTypes& commonTypes();
+// Inline: the hot paths read it on every scalar they make.
+inline const CommonTypes& commonTypes()
+{
+    static const CommonTypes types{"int64", "float64", "bool", "string", "file", "matrix64", "database"};
+    return types;
+}
 
 }  // namespace vek

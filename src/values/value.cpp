@@ -45,22 +45,6 @@ bool Value::operator<(const Value& other) const
     return text < other.text;
 }
 
-Value makeInt64Value(std::int64_t value)
-{
-    Value result;
-    result.type = commonTypes().int64;
-    result.intValue = value;
-    return result;
-}
-
-Value makeBoolValue(bool value)
-{
-    Value result;
-    result.type = commonTypes().boolean;
-    result.boolValue = value;
-    return result;
-}
-
 namespace {
 
 // General notation, 16 significant digits, "." whatever the locale; the

@@ -124,8 +124,21 @@ private:
     std::shared_ptr<std::vector<Value>> elements_;
 };
 
-Value makeInt64Value(std::int64_t value);
-Value makeBoolValue(bool value);
+inline Value makeInt64Value(std::int64_t value)
+{
+    Value result;
+    result.type = commonTypes().int64;
+    result.intValue = value;
+    return result;
+}
+
+inline Value makeBoolValue(bool value)
+{
+    Value result;
+    result.type = commonTypes().boolean;
+    result.boolValue = value;
+    return result;
+}
 
 // A new root value for a variable binding. The blocks come from a pool of the
 // calling thread, so that declarations and calls rarely reach the heap.
