@@ -6,7 +6,9 @@
 #include "core/check_context.h"
 #include "core/json_node.h"
 #include "platform/display.h"
+#include "platform/regular_file_reader.h"
 #include "values/runtime_limits.h"
+#include "vek_version.h"
 
 #include <QApplication>
 #include <QFile>
@@ -59,14 +61,32 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
+const QString kConsoleNeedsADisplay =
+    QStringLiteral("The Smart Console needs a display; add --close to run the program without one");
+
+bool hasScreenOrChosenPlatform()
+{
+    return platform::hasGraphicalSession() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool waitsForTheUser(const EntryCommand& command)
+{
+    return command.mode == EntryMode::Editor || (command.mode == EntryMode::Run && !command.closeAtEnd);
+}
+
+// A console that stays open until the user closes it cannot start where no
+// one can see it; Qt would abort on the missing display.
+bool consoleLacksADisplay(const EntryCommand& command)
+{
+    return command.mode == EntryMode::Run && !command.closeAtEnd && !hasScreenOrChosenPlatform();
+}
+
 // The help, --check, rejected arguments and a run that closes itself need no
 // one at the screen, so on a machine without a desktop session they start on
 // the offscreen platform instead of failing. A platform the user chose is kept.
 void selectPlatformFor(const EntryCommand& command)
 {
-    const bool needsAScreen =
-        command.mode == EntryMode::Editor || (command.mode == EntryMode::Run && !command.closeAtEnd);
-    if (needsAScreen || platform::hasGraphicalSession() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (waitsForTheUser(command) || hasScreenOrChosenPlatform())
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -76,13 +96,14 @@ void selectPlatformFor(const EntryCommand& command)
 // has been reported and its exit code is returned.
 int loadValidatedProgram(const QString& path, J& tree)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showEntryWarning(file.errorString());
+    QByteArray text;
+    QString readError;
+    if (!platform::readRegularFile(path, text, readError)) {
+        showEntryWarning(readError);
         return kExitBadInput;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = parseJsonText(text, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         showEntryWarning(QStringLiteral("Invalid JSON"));
         return kExitBadInput;
@@ -131,9 +152,15 @@ QString commandLineHelp()
 
 int runEntryPoint(int& argc, char** argv)
 {
-    selectPlatformFor(parseCommandLine(argumentsOf(argc, argv)));
+    const EntryCommand beforeQt = parseCommandLine(argumentsOf(argc, argv));
+    if (consoleLacksADisplay(beforeQt)) {
+        writeMessageLine(stderr, kConsoleNeedsADisplay);
+        return kExitBadInput;
+    }
+    selectPlatformFor(beforeQt);
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/vek_appicon_256.png")));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QSettings settings(kSettingsOrganization, kSettingsApplication);
     loadRuntimeLimits(settings);
 

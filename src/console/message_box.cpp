@@ -3,8 +3,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include <cstdio>
-
 namespace vek {
 
 bool platformShowsWindows()
@@ -45,9 +43,14 @@ QString asOneLine(QString text)
 
 }  // namespace
 
+void writeMessageLine(std::FILE* stream, const QString& text)
+{
+    writeLine(stream, asOneLine(text));
+}
+
 void showEntryWarning(const QString& text)
 {
-    writeLine(stderr, asOneLine(text));
+    writeMessageLine(stderr, text);
     showBox(QMessageBox::Warning, text);
 }
 

@@ -2,7 +2,13 @@
 
 #include <QString>
 
+#include <cstdio>
+
 namespace vek {
+
+// Writes the text and a line feed to the stream and flushes it; line breaks
+// inside the text become spaces, so that one message stays one line.
+void writeMessageLine(std::FILE* stream, const QString& text);
 
 // False under the offscreen and minimal platforms, where no window can be seen
 // or answered.

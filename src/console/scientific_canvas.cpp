@@ -1,7 +1,8 @@
 #include "console/scientific_canvas.h"
 
-#include "console/fixed_pitch_font.h"
+#include "console/flow_layout.h"
 #include "core/type_strings.h"
+#include "libraries/fixed_pitch_font.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -228,6 +229,7 @@ void ScientificCanvas::buildLayout()
     informationLabel_ = new QLabel(this);
     informationLabel_->setObjectName(QStringLiteral("information"));
     informationLabel_->setTextFormat(Qt::PlainText);
+    informationLabel_->setWordWrap(true);
 
     pageStack_ = new QStackedWidget(this);
     pageStack_->setObjectName(QStringLiteral("pages"));
@@ -240,11 +242,11 @@ void ScientificCanvas::buildLayout()
     pageStack_->insertWidget(kPlotPage, plot_);
     pageStack_->insertWidget(kTablePage, table_);
 
-    auto* controls = new QHBoxLayout;
+    // The controls wrap, so a view never holds the console wider than its widest control.
+    auto* controls = new FlowLayout;
     for (QWidget* control :
          std::initializer_list<QWidget*>{viewBox_, rangeBox_, minimumBox_, maximumBox_, colourMapBox_, csvButton})
         controls->addWidget(control);
-    controls->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(informationLabel_);

@@ -1,17 +1,19 @@
 #include "console/smart_console.h"
 
 #include "console/console_settings.h"
+#include "console/flow_layout.h"
 #include "console/terminal_canvas.h"
+#include "core/utf8_text.h"
 #include "debugsession/run_session.h"
+#include "libraries/fixed_pitch_font.h"
 #include "platform/process_memory.h"
+#include "vek_version.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -46,13 +48,15 @@ constexpr double kBytesPerMebibyte = 1048576.0;
 constexpr std::size_t kOutputPieceBytes = 64 * 1024;
 constexpr qint64 kOutputMillisecondsPerRefresh = 20;
 
-const QString kStatusLinePrefix = QStringLiteral("VEK 0.13.0.13 | ");
+const QString kStatusLinePrefix = QStringLiteral("VEK %1 | ").arg(QLatin1String(kVersion));
 const QString kStatusLineFields = QStringLiteral("AST: %1 / %2 | %3 AST/s | elapsed %4 s | budget %5%");
 const QString kMemoryFields = QStringLiteral(" | RAM %1 MiB | peak %2 MiB");
 const QString kProgressFields = QStringLiteral(" | %1 / %2 | ETA: %3");
 const QString kUnknownEstimate = QStringLiteral("\u2014");
 const QString kInvalidInput = QStringLiteral("Invalid input \u2014 try again: ");
 const QString kSaveLogTitle = QStringLiteral("Save log");
+const QString kStatusLineSeparator = QStringLiteral(" | ");
+const QChar kWordJoiner(0x2060);
 
 // Rewrites a label only when its text changes, and never under the user's selection.
 void setLabelText(QLabel* label, const QString& text)
@@ -83,18 +87,6 @@ std::size_t completeUtf8Length(const char* bytes, std::size_t size)
     return size;
 }
 
-// The system's fixed-pitch font. Some platforms (offscreen among them) name
-// a proportional one; the generic "monospace" family stands in for it there.
-QFont fixedPitchFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::TypeWriter);
-    }
-    return font;
-}
-
 QString memoryText()
 {
     const std::optional<platform::ProcessMemory> memory = platform::processMemory();
@@ -117,6 +109,26 @@ QString statusLineText(const RunSnapshot& snapshot)
         + kStatusLineFields.arg(locale.toString(static_cast<qulonglong>(snapshot.operations)), budget,
                                 locale.toString(rate, 'f', 1), locale.toString(elapsed, 'f', 1),
                                 locale.toString(share, 'f', 1));
+}
+
+// The status line may wrap only between its " | " parts: inside each part
+// spaces do not break, nor does the slash of "AST/s".
+QString unbreakableParts(const QString& line)
+{
+    QStringList parts = line.split(kStatusLineSeparator);
+    for (QString& part : parts) {
+        part.replace(QLatin1Char(' '), QChar::Nbsp);
+        part.replace(QLatin1Char('/'), QLatin1Char('/') + kWordJoiner);
+    }
+    return parts.join(kStatusLineSeparator);
+}
+
+// The status line as copied and saved: plain spaces, no joiners.
+QString plainStatusLine(QString shown)
+{
+    shown.remove(kWordJoiner);
+    shown.replace(QChar::Nbsp, QLatin1Char(' '));
+    return shown;
 }
 
 QString estimateText(const RunSnapshot& snapshot)
@@ -144,7 +156,8 @@ SmartConsole::~SmartConsole()
 void SmartConsole::buildLayout()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
+    // The row wraps instead of holding the console wider than its widest button.
+    auto* buttons = new FlowLayout;
     copySelectionButton_ = new QPushButton(QStringLiteral("Copy selection"), this);
     copyAllButton_ = new QPushButton(QStringLiteral("Copy all"), this);
     saveLogButton_ = new QPushButton(QStringLiteral("Save log"), this);
@@ -153,7 +166,7 @@ void SmartConsole::buildLayout()
     buttons->addWidget(copySelectionButton_);
     buttons->addWidget(copyAllButton_);
     buttons->addWidget(saveLogButton_);
-    buttons->addStretch();
+    buttons->startTrailingItems();
     buttons->addWidget(stopButton_);
     buttons->addWidget(windowSizeButton_);
     layout->addLayout(buttons);
@@ -182,8 +195,11 @@ void SmartConsole::buildLayout()
     inputRow->addWidget(enterButton_);
     layout->addLayout(inputRow);
 
+    // The labels wrap so that a long status or progress text never holds the
+    // console wider than the user made it.
     statusLabel_ = plainLabel(this, QStringLiteral("status"));
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel_->setWordWrap(true);
     layout->addWidget(statusLabel_);
 
     statusLineLabel_ = plainLabel(this, QStringLiteral("statusLine"));
@@ -193,6 +209,7 @@ void SmartConsole::buildLayout()
     layout->addWidget(statusLineLabel_);
 
     progressLabel_ = plainLabel(this, QStringLiteral("progress"));
+    progressLabel_->setWordWrap(true);
     layout->addWidget(progressLabel_);
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
@@ -234,7 +251,7 @@ void SmartConsole::refresh()
     showOutput(snapshot);
     showInputRequest(snapshot);
     stopButton_->setEnabled(snapshot.running);
-    setLabelText(statusLabel_, snapshot.status);
+    setLabelText(statusLabel_, outputHoldsAll(snapshot) ? snapshot.status : QString::fromLatin1(kStatusRunning));
     showStatusLine(snapshot);
     showProgress(snapshot);
 }
@@ -328,6 +345,15 @@ void SmartConsole::showOutput(const RunSnapshot& snapshot)
         followEnd();
 }
 
+// Whether the output shows every byte of the snapshot's transcript and its
+// report; until then a run that ended still reads as running.
+bool SmartConsole::outputHoldsAll(const RunSnapshot& snapshot) const
+{
+    return snapshot.running
+        || (snapshot.runId == outputRunId_ && outputBytes_ == snapshot.transcript.size()
+            && outputReport_ == snapshot.report);
+}
+
 // Showing the cursor's line may stop short of the scroll bar's end, so the
 // view goes all the way there.
 void SmartConsole::followEnd()
@@ -360,7 +386,7 @@ void SmartConsole::appendTranscript(const RunSnapshot& snapshot)
         const std::size_t length = endsTheRun ? end - taken : completeUtf8Length(tail.data() + taken, end - taken);
         if (length == 0)
             break;
-        appendOutput(QString::fromUtf8(tail.data() + taken, static_cast<int>(length)));
+        appendOutput(decodeUtf8(tail.data() + taken, static_cast<int>(length)));
         taken += length;
     }
     outputBytes_ += taken;
@@ -436,7 +462,8 @@ void SmartConsole::showStatusLine(const RunSnapshot& snapshot)
         memoryText_ = memoryText();
         memoryClock_.start();
     }
-    setLabelText(statusLineLabel_, snapshot.runId == 0 ? QString() : statusLineText(snapshot) + memoryText_);
+    setLabelText(statusLineLabel_,
+                 snapshot.runId == 0 ? QString() : unbreakableParts(statusLineText(snapshot) + memoryText_));
 }
 
 void SmartConsole::showProgress(const RunSnapshot& snapshot)
@@ -465,6 +492,9 @@ void SmartConsole::submitInput()
         return;
     }
     promptLabel_->setText(kInvalidInput + session_.snapshot().prompt);
+    // Ready to be corrected or typed over, whichever control sent it.
+    inputLine_->setFocus();
+    inputLine_->selectAll();
 }
 
 // While the program reads keys, Escape in its terminal is a key like any
@@ -481,8 +511,8 @@ void SmartConsole::escape()
 QString SmartConsole::logText() const
 {
     const QChar lineFeed = QLatin1Char('\n');
-    return output_->toPlainText() + lineFeed + statusLabel_->text() + lineFeed + statusLineLabel_->text() + lineFeed
-        + progressLabel_->text();
+    return output_->toPlainText() + lineFeed + statusLabel_->text() + lineFeed
+        + plainStatusLine(statusLineLabel_->text()) + lineFeed + progressLabel_->text();
 }
 
 void SmartConsole::copyAll()
@@ -495,19 +525,24 @@ void SmartConsole::copySelection()
     QString text = output_->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     if (text.isEmpty())
-        text = statusLineLabel_->selectedText();
+        text = plainStatusLine(statusLineLabel_->selectedText());
     if (text.isEmpty())
         text = statusLabel_->selectedText();
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
 }
 
+// The dialog adds ".txt" to a name without a suffix and asks before it
+// replaces a file, the suffixed name included.
 void SmartConsole::saveLog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save console log"), QDir::currentPath(),
-                                                      QStringLiteral("Text (*.txt)"));
-    if (!path.isEmpty())
-        saveLogTo(path);
+    QFileDialog dialog(this, QStringLiteral("Save console log"), QDir::currentPath(), QStringLiteral("Text (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    saveLogTo(dialog.selectedFiles().constFirst());
 }
 
 bool SmartConsole::saveLogTo(const QString& path)

@@ -59,6 +59,7 @@ private:
     void appendTranscript(const RunSnapshot& snapshot);
     void appendOutput(const QString& tail);
     void followEnd();
+    bool outputHoldsAll(const RunSnapshot& snapshot) const;
     void showInputRequest(const RunSnapshot& snapshot);
     void focusTerminalTab();
     void showStatusLine(const RunSnapshot& snapshot);

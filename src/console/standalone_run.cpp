@@ -5,6 +5,7 @@
 #include "console/authorization_dialogs.h"
 #include "console/console_settings.h"
 #include "console/message_box.h"
+#include "console/run_echo.h"
 #include "console/smart_console.h"
 #include "console/window_modes.h"
 #include "core/json_node.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -144,9 +147,16 @@ int runStandaloneRun(const J& tree, const QString& documentPath, bool closeAtEnd
     console.show();
     session.startStandardRun(J(tree), StepMode::Run, std::string(), services, runBudget(tree, settings), false);
 
+    // Where no window can be seen, the run's output and status go to the
+    // standard streams instead, so that scripts see them.
+    std::optional<RunEcho> echo;
+    if (!platformShowsWindows())
+        echo.emplace(stdout, stderr);
     QTimer closeCheck;
-    QObject::connect(&closeCheck, &QTimer::timeout, [&session, closeAtEnd] {
+    QObject::connect(&closeCheck, &QTimer::timeout, [&session, &echo, closeAtEnd] {
         const RunSnapshot snapshot = session.snapshot();
+        if (echo)
+            echo->follow(snapshot);
         if (!snapshot.running && closeAtEnd)
             QCoreApplication::exit(exitCodeOf(snapshot));
     });
@@ -156,7 +166,10 @@ int runStandaloneRun(const J& tree, const QString& documentPath, bool closeAtEnd
     settings.setValue(kConsoleGeometryKey, console.saveGeometry());
     session.requestStop();
     session.joinWorker();
-    return exitCodeOf(session.snapshot());
+    const RunSnapshot last = session.snapshot();
+    if (echo)
+        echo->follow(last);
+    return exitCodeOf(last);
 }
 
 }  // namespace vek

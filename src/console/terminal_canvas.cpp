@@ -23,12 +23,20 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {Qt::Key_Escape, 27},        {Qt::Key_Tab, 9},           {Qt::Key_Backspace, 8},
+    {Qt::Key_Escape, 27},        {Qt::Key_Tab, 9},           {Qt::Key_Backtab, 9},
+    {Qt::Key_Backspace, 8},
     {Qt::Key_Return, 13},        {Qt::Key_Enter, 13},        {Qt::Key_Up, 0x110001},
     {Qt::Key_Down, 0x110002},    {Qt::Key_Left, 0x110003},   {Qt::Key_Right, 0x110004},
     {Qt::Key_Home, 0x110005},    {Qt::Key_End, 0x110006},    {Qt::Key_PageUp, 0x110007},
     {Qt::Key_PageDown, 0x110008}, {Qt::Key_Insert, 0x110009}, {Qt::Key_Delete, 0x11000A},
 };
+
+// Tab and Shift+Tab (which arrives as Backtab) would move the focus out of
+// the terminal if they travelled on to the parents.
+bool isFocusKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+}
 
 TerminalKeyCode baseCode(const QKeyEvent& event)
 {
@@ -113,26 +121,27 @@ QSize TerminalCanvas::gridSize() const
     return QSize(metrics.horizontalAdvance(QLatin1Char('M')) * screen_->columns, metrics.height() * screen_->rows);
 }
 
-// F1 is kept from the application's help shortcut, and Tab from focus
-// navigation, so both reach the program like any other key.
+// F1 is kept from the application's help shortcut, and Tab and Shift+Tab
+// from focus navigation, so they reach the program like any other key.
 bool TerminalCanvas::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         event->accept();
         return true;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+    if (event->type() == QEvent::KeyPress && isFocusKey(*static_cast<QKeyEvent*>(event))) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
-        return event->isAccepted();
+        return true;
     }
     return QWidget::event(event);
 }
 
-// A refused or unmapped key is ignored, so it travels on to the parents.
+// A refused or unmapped key is ignored, so it travels on to the parents;
+// Tab and Shift+Tab are dropped instead, and the focus stays here.
 void TerminalCanvas::keyPressEvent(QKeyEvent* event)
 {
     const TerminalKeyCode code = terminalKeyCode(*event);
-    if (code != 0 && keyCallback_ && keyCallback_(code)) {
+    if ((code != 0 && keyCallback_ && keyCallback_(code)) || isFocusKey(*event)) {
         event->accept();
         return;
     }

@@ -89,7 +89,7 @@ std::string CheckContext::checkCall(const J& node)
     requireArray(node, "args");
     if (found == functions.end()) {
         addDiagnostic(node, "E_CALL", "Unknown function: " + callee);
-        return "?";
+        return kNoType;
     }
     checkArguments(*this, node, found->second);
     return found->second.returnType;

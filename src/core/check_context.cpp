@@ -213,7 +213,8 @@ bool CheckContext::requireArray(const J& node, const std::string& key)
 
 void CheckContext::expectType(const J& node, const std::string& expected, const std::string& actual)
 {
-    if (expected == actual || expected == "?" || actual == "?") return;
+    const auto isNoType = [](const std::string& type) { return type.empty() || type == kNoType; };
+    if (expected == actual || isNoType(expected) || isNoType(actual)) return;
     addDiagnostic(node, "E_TYPE", "Expected " + expected + ", got " + actual);
 }
 

@@ -11,9 +11,14 @@
 
 namespace vek {
 
+// The type of an expression or place whose fault was already reported.
+// expectType accepts it against any type, so that one fault gives one
+// diagnostic; checks that derive a type from a refused one give it too.
+inline constexpr const char* kNoType = "?";
+
 // What the validator knows of one visible name.
 struct ScopeEntry {
-    std::string type = "?";
+    std::string type = kNoType;
     bool writable = false;
     std::map<std::string, std::string> columns;
     bool isProtected = false;
@@ -65,6 +70,9 @@ public:
     void checkNodeObject(const J& node);
     std::string requireString(const J& node, const std::string& key);
     bool requireArray(const J& node, const std::string& key);
+    // E_TYPE "Expected <expected>, got <actual>" unless the two agree. kNoType
+    // and the empty text (a type member found missing, already reported by
+    // requireString) agree with any type.
     void expectType(const J& node, const std::string& expected, const std::string& actual);
 
     std::string expressionType(const J& node);
@@ -86,7 +94,7 @@ private:
     bool nestingReported_ = false;
 };
 
-// The type of one expression outside a document walk; "?" when typing
+// The type of one expression outside a document walk; kNoType when typing
 // reported any error.
 std::string inferExpressionType(const J& node, const Scope& scope);
 

@@ -11,7 +11,6 @@ namespace vek {
 
 namespace {
 
-const char* const kUnknownType = "?";
 constexpr std::size_t kMaxFormatArguments = 65;
 
 std::string typeOfMember(CheckContext& context, const J& node, const char* key)
@@ -118,7 +117,7 @@ std::string typeFormat(CheckContext& context, const J& node)
         const std::string type = context.expressionType(args[i]);
         if (i == 0) {
             context.expectType(node, "string", type);
-        } else if (!isScalarType(type) && type != kUnknownType) {
+        } else if (!isScalarType(type) && type != kNoType) {
             reportType(context, node, "format requires scalar arguments");
         }
     }
@@ -136,7 +135,7 @@ std::string typeDatabaseField(CheckContext& context, const J& node)
     const auto found = literal ? columns.find(column.member("value").text) : columns.end();
     if (found == columns.end()) {
         context.addDiagnostic(node, "E_SCHEMA", "Field requires a known literal column in a known schema");
-        return kUnknownType;
+        return kNoType;
     }
     context.dbFieldTypes[node.member("id").text] = found->second;
     return found->second;
@@ -158,8 +157,11 @@ void expectItemTypes(CheckContext& context, const J& node, const char* key, cons
 std::string typeList(CheckContext& context, const J& node)
 {
     const std::string type = context.requireString(node, "type");
-    const std::string element = listElementType(type);
-    if (element.empty()) reportType(context, node, "Invalid list type");
+    std::string element = listElementType(type);
+    if (element.empty()) {
+        reportType(context, node, "Invalid list type");
+        element = kNoType;
+    }
     expectItemTypes(context, node, "items", element);
     return type;
 }
@@ -167,10 +169,9 @@ std::string typeList(CheckContext& context, const J& node)
 std::string typeArray(CheckContext& context, const J& node)
 {
     const std::string type = context.requireString(node, "type");
-    if (!isValidType(type, false) || type.size() < 3 || arrayRank(type) < 1)
-        reportType(context, node, "Invalid array type");
-    const std::string element = type.size() < 3 ? std::string() : type.substr(0, type.size() - 2);
-    expectItemTypes(context, node, "items", element);
+    const bool valid = isValidType(type, false) && type.size() >= 3 && arrayRank(type) >= 1;
+    if (!valid) reportType(context, node, "Invalid array type");
+    expectItemTypes(context, node, "items", valid ? type.substr(0, type.size() - 2) : std::string(kNoType));
     return type;
 }
 
@@ -178,7 +179,7 @@ std::string optionalOf(CheckContext& context, const J& node, const std::string& 
 {
     if (isScalarType(inner)) return "optional<" + inner + ">";
     reportType(context, node, message);
-    return kUnknownType;
+    return kNoType;
 }
 
 std::string typeOptionalNone(CheckContext& context, const J& node)
@@ -196,7 +197,7 @@ std::string typeOptionalAccess(CheckContext& context, const J& node)
     const std::string inner = optionalInnerType(typeOfMember(context, node, "expr"));
     if (inner.empty()) {
         reportType(context, node, "Optional operand required");
-        return kUnknownType;
+        return kNoType;
     }
     return node.member("kind").text == "optional.present" ? "bool" : inner;
 }
@@ -225,14 +226,18 @@ std::string typeFill(CheckContext& context, const J& node)
     const std::string type = context.requireString(node, "type");
     const bool matrix = type == "matrix64";
     const int rank = matrix ? 2 : arrayRank(type);
-    if (!isValidType(type, false) || rank < 1 || rank > 8) reportType(context, node, "Fill requires array rank 1..8");
+    // A type with no element type gives none; a rank above 8 still names one.
+    const bool hasElement = isValidType(type, false) && rank >= 1;
+    if (!hasElement || rank > 8) reportType(context, node, "Fill requires array rank 1..8");
     context.requireArray(node, "dims");
     const std::vector<J>& dims = node.member("dims").items;
     if (dims.size() != static_cast<std::size_t>(rank))
         context.addDiagnostic(node, "E_ARITY", "Dimension count differs from rank");
     for (const J& dim : dims) context.expectType(node, "int64", context.expressionType(dim));
     // arrayRank counts only whole "[]" pairs at the end, so the cut stays inside the text.
-    const std::string element = matrix ? std::string("float64") : type.substr(0, type.size() - 2 * rank);
+    const std::string element = !hasElement ? std::string(kNoType)
+                                : matrix ? std::string("float64")
+                                         : type.substr(0, type.size() - 2 * rank);
     expectMemberType(context, node, element, "value");
     return type;
 }
@@ -411,14 +416,14 @@ std::string typeExpression(CheckContext& context, const J& node)
     if (const ArgumentRule* rule = findArgumentRule(kind)) return typeFixedArguments(context, node, *rule);
     if (const ExpressionRule rule = findExpressionRule(kind)) return rule(context, node);
     context.addDiagnostic(node, "E_KIND", "Unsupported expression: " + kind);
-    return kUnknownType;
+    return kNoType;
 }
 
 }  // namespace
 
 std::string CheckContext::expressionType(const J& node)
 {
-    if (!enterNested(node)) return kUnknownType;
+    if (!enterNested(node)) return kNoType;
     std::string type = typeExpression(*this, node);
     leaveNested();
     return type;
@@ -429,7 +434,7 @@ std::string inferExpressionType(const J& node, const Scope& scope)
     CheckContext context;
     context.scopes.push_back(scope);
     const std::string type = context.expressionType(node);
-    return context.errors.empty() ? type : kUnknownType;
+    return context.errors.empty() ? type : kNoType;
 }
 
 }  // namespace vek

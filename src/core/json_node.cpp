@@ -1,6 +1,7 @@
 #include "core/json_node.h"
 
 #include "core/type_strings.h"
+#include "core/utf8_text.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -184,7 +185,7 @@ QString J::memberText(const J& node, const std::string& key)
 {
     const J& value = node.member(key);
     if (value.type != Type::String && value.type != Type::Number) return QString();
-    return QString::fromStdString(value.text);
+    return decodeUtf8(value.text);
 }
 
 const J* J::findById(const QString& id) const
@@ -242,7 +243,7 @@ bool J::hasOnlyKeys(const QStringList& keys) const
 {
     if (type != Type::Object) return false;
     for (const auto& entry : members) {
-        if (!keys.contains(QString::fromStdString(entry.first))) return false;
+        if (!keys.contains(decodeUtf8(entry.first))) return false;
     }
     return true;
 }
@@ -299,7 +300,7 @@ QJsonValue writeJson(const J& node)
         return QJsonValue(value);
     }
     case J::Type::String:
-        return QJsonValue(QString::fromStdString(node.text));
+        return QJsonValue(decodeUtf8(node.text));
     case J::Type::Array: {
         QJsonArray array;
         for (const J& item : node.items) array.append(writeJson(item));
@@ -308,13 +309,26 @@ QJsonValue writeJson(const J& node)
     case J::Type::Object: {
         QJsonObject object;
         for (const auto& entry : node.members) {
-            object.insert(QString::fromStdString(entry.first), writeJson(entry.second));
+            object.insert(decodeUtf8(entry.first), writeJson(entry.second));
         }
         return object;
     }
     default:
         return QJsonValue(QJsonValue::Null);
     }
+}
+
+QJsonDocument parseJsonText(const QByteArray& text, QJsonParseError* error)
+{
+    static const QByteArray mark("\xEF\xBB\xBF");
+    static const QByteArray escapedMark("\\ufeff");
+    // Outside strings a mark is not JSON whether raw or escaped, so escaping
+    // every one after the opening position changes only what strings hold.
+    const int opening = text.startsWith(mark) ? mark.size() : 0;
+    if (text.indexOf(mark, opening) < 0) return QJsonDocument::fromJson(text, error);
+    QByteArray escaped = text.mid(opening);
+    escaped.replace(mark, escapedMark);
+    return QJsonDocument::fromJson(escaped, error);
 }
 
 J newDocument()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -124,6 +127,12 @@ const J& nullNode();
 
 J readJson(const QJsonValue& value);
 QJsonValue writeJson(const J& node);
+
+// Parses JSON text as QJsonDocument::fromJson does, except that a U+FEFF
+// written as raw bytes keeps its place in a string or key (Qt's parser drops
+// it where a string begins). A byte order mark that opens the text is
+// skipped, as by Qt. Every document and fragment is read through here.
+QJsonDocument parseJsonText(const QByteArray& text, QJsonParseError* error);
 
 J newDocument();
 QString newNodeId();

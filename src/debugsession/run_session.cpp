@@ -165,6 +165,12 @@ void RunSession::joinWorker()
     workerThread_ = std::thread::id();
 }
 
+void RunSession::setMemoryReader(MemoryReader reader)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    memoryReader_ = std::move(reader);
+}
+
 void RunSession::setStatus(const char* status)
 {
     snapshot_.status = QString::fromLatin1(status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_node.h"
+#include "debugsession/memory_guard.h"
 #include "debugsession/run_snapshot.h"
 #include "debugsession/transcript_text.h"
 #include "libraries/host_services.h"
@@ -60,6 +61,9 @@ public:
     void setBreakpoints(std::set<std::string> nodeIds);
     // Throws std::system_error (resource_deadlock_would_occur) on the worker itself.
     void joinWorker();
+    // How the runs started from now on read memory; empty restores the
+    // system's readings. Tests inject readings here.
+    void setMemoryReader(MemoryReader reader);
 
     // ---- Worker thread, through the runtime's hooks ----
 
@@ -68,12 +72,14 @@ public:
     void reportProgress(std::int64_t current, std::int64_t total, const std::string& text,
                         std::uint64_t operations);
     // Throws RuntimeError("keyboard", "Execution cancelled") when stopped.
-    std::int64_t keyboardRequest(const std::string& kind);
+    // Both publish the operations counted so far before they wait, so that the
+    // status line is current while the program waits for the user.
+    std::int64_t keyboardRequest(const std::string& kind, std::uint64_t operations);
     void publishTerminal(const library::Terminal& terminal);
     // Throws std::runtime_error("Scientific console storage limit") and stores nothing when full.
     void storeScientificFrame(ScientificFrame frame);
     // Throws RuntimeError("input", "Execution cancelled") when stopped.
-    std::string waitForInput(const std::string& prompt, const std::string& type);
+    std::string waitForInput(const std::string& prompt, const std::string& type, std::uint64_t operations);
     // Pauses before the statement when a debugger rule says so; throws
     // RuntimeError(nodeId, "Execution cancelled") when stopped.
     void onStatement(const Runtime& runtime, const std::string& nodeId, std::uint64_t callDepth);
@@ -95,6 +101,11 @@ private:
     void workerMain(const RunArguments& run) noexcept;
     std::string runProgram(Runtime& runtime, const RunArguments& run);
     void installHooks(Runtime& runtime);
+    // Takes the run's memory baseline with the reader of the moment.
+    void startMemoryGuard();
+    // Stops the run as out of memory before the machine runs out; called
+    // with the position poll.
+    void guardMemory();
     void finishRun(const std::string& status, std::uint64_t operations, const std::string& report);
     bool pauseRuleMatches(const std::string& nodeId, std::uint64_t callDepth) const;
     // Called under mutex_ after every change of the pause rules below.
@@ -127,8 +138,10 @@ private:
     std::string prompt_;
     std::string inputType_;
     std::string progressText_;
+    MemoryReader memoryReader_;
     // Touched by the worker only.
     std::int64_t nextPosition_ = 0;
+    MemoryGuard memoryGuard_;
 };
 
 }  // namespace vek

@@ -1,24 +1,32 @@
 #include "debugsession/run_session.h"
 
 #include "debugsession/steady_nanoseconds.h"
+#include "libraries/network.h"
+#include "runtime/run_errors.h"
 #include "runtime/runtime.h"
 #include "values/runtime_error.h"
 
 #include <exception>
 #include <memory>
+#include <new>
+#include <utility>
 
 namespace vek {
 namespace {
 
 // The status of a run ended by the exception being handled; a stop turns
-// the run error it causes into "Stopped" whatever its location.
-std::string failureStatus(bool stopped)
+// the run error it causes into "Stopped" whatever its location. Memory
+// exhaustion, wherever it arose, is located as a run error at `location`,
+// the node the run reached, when there is one.
+std::string failureStatus(bool stopped, const std::string& location)
 {
     try {
         throw;
     } catch (const RuntimeError& error) {
         if (stopped) return kStatusStopped;
         return "Error [" + error.location + "]: " + error.what();
+    } catch (const std::bad_alloc&) {
+        return location.empty() ? kOutOfMemory : "Error [" + location + "]: " + kOutOfMemory;
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
@@ -51,8 +59,9 @@ void RunSession::workerMain(const RunArguments& run) noexcept
         operations = runtime.operations;
         report = runReport(runtime);
     } catch (...) {
-        status = failureStatus(stop_);
+        status = failureStatus(stop_, std::string());
     }
+    library::closeRunConnection(run.services);
     finishRun(status, operations, report);
 }
 
@@ -65,29 +74,49 @@ std::string RunSession::runProgram(Runtime& runtime, const RunArguments& run)
     runtime.literalCache = run.literalCache;
     runtime.prepare = run.prepare || run.slotCache || run.literalCache;
     nextPosition_ = steadyNanoseconds();
+    startMemoryGuard();
     installHooks(runtime);
     runtime.services = run.services;
     try {
         runtime.run(run.program, [this](const std::string& text, bool lineBreak) { appendOutput(text, lineBreak); });
         return kStatusCompleted;
     } catch (...) {
-        return failureStatus(stop_);
+        return failureStatus(stop_, runtime.location);
     }
+}
+
+void RunSession::startMemoryGuard()
+{
+    MemoryReader reader;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reader = memoryReader_;
+    }
+    memoryGuard_ = MemoryGuard(reader ? std::move(reader) : systemMemoryReader());
+    memoryGuard_.begin(steadyNanoseconds());
+}
+
+// Thrown as the allocation failure it forestalls, so that it ends the run
+// the same way.
+void RunSession::guardMemory()
+{
+    if (memoryGuard_.exhausted(steadyNanoseconds())) throw std::bad_alloc();
 }
 
 void RunSession::installHooks(Runtime& runtime)
 {
     runtime.positionHook = [this](std::uint64_t operations, const std::string& nodeId) {
+        guardMemory();
         updatePosition(operations, nodeId);
     };
     runtime.progressHook = [this, &runtime](std::int64_t current, std::int64_t total, const std::string& text) {
         reportProgress(current, total, text, runtime.operations);
     };
-    runtime.keyHook = [this](const std::string& kind) { return keyboardRequest(kind); };
+    runtime.keyHook = [this, &runtime](const std::string& kind) { return keyboardRequest(kind, runtime.operations); };
     runtime.terminalHook = [this](const library::Terminal& terminal) { publishTerminal(terminal); };
     runtime.scientificHook = [this](const ScientificFrame& frame) { storeScientificFrame(frame); };
-    runtime.inputHook = [this](const std::string& prompt, const std::string& type) {
-        return waitForInput(prompt, type);
+    runtime.inputHook = [this, &runtime](const std::string& prompt, const std::string& type) {
+        return waitForInput(prompt, type, runtime.operations);
     };
     runtime.cancelHook = [this] { return stop_.load(); };
     runtime.debugHook = [this, &runtime](const std::string& nodeId, std::uint64_t callDepth) {

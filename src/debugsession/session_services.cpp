@@ -63,9 +63,10 @@ void RunSession::reportProgress(std::int64_t current, std::int64_t total, const 
     snapshot_.operations = operations;
 }
 
-std::int64_t RunSession::keyboardRequest(const std::string& kind)
+std::int64_t RunSession::keyboardRequest(const std::string& kind, std::uint64_t operations)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    snapshot_.operations = operations;
     snapshot_.keysUsed = true;
     if (kind == "key.flush") {
         keys_.clear();
@@ -114,9 +115,10 @@ void RunSession::storeScientificFrame(ScientificFrame frame)
     ++snapshot_.revision;
 }
 
-std::string RunSession::waitForInput(const std::string& prompt, const std::string& type)
+std::string RunSession::waitForInput(const std::string& prompt, const std::string& type, std::uint64_t operations)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    snapshot_.operations = operations;
     prompt_ = prompt;
     inputType_ = type;
     snapshot_.prompt = QString::fromStdString(prompt);

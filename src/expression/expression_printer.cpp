@@ -1,5 +1,6 @@
 #include "expression/expression_printer.h"
 
+#include "core/utf8_text.h"
 #include "expression/call_names.h"
 
 #include <QByteArray>
@@ -44,7 +45,7 @@ QString literalText(const J& node)
     const J& value = node.member("value");
     if (value.type == J::Type::Bool) return value.boolValue ? QStringLiteral("true") : QStringLiteral("false");
     const std::string& type = textOf(node, "type");
-    const QString text = QString::fromStdString(value.text);
+    const QString text = decodeUtf8(value.text);
     if (type == "string") return jsonStringLiteral(text);
     const bool looksIntegral = !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))
         && !text.contains(QLatin1Char('E'));

@@ -2,6 +2,7 @@
 
 #include "core/check_context.h"
 #include "core/json_node.h"
+#include "core/member_keys.h"
 #include "core/type_strings.h"
 #include "values/runtime_limits.h"
 
@@ -16,17 +17,12 @@ namespace vek::library {
 
 namespace {
 
-const std::string kKindKey = "kind";
-const std::string kArgsKey = "args";
-const std::string kTargetKey = "target";
-const std::string kValueKey = "value";
-
 const std::string kDatabaseType = "database";
 const std::string kStringType = "string";
 
 const J& argumentAt(const J& node, std::size_t position)
 {
-    const std::vector<J>& args = node.member(kArgsKey).items;
+    const std::vector<J>& args = node.member(keys::kArgs).items;
     return position < args.size() ? args[position] : nullNode();
 }
 
@@ -44,6 +40,12 @@ const Value& schemaOf(const Value& database, const RuntimeCallbacks& callbacks)
 {
     if (database.elementCount() == 0) callbacks.raise("Invalid database payload");
     return database.elements().front();
+}
+
+const Value& schemaOrEmpty(const Value& database)
+{
+    static const Value noSchema;
+    return database.elementCount() == 0 ? noSchema : database.elements().front();
 }
 
 const std::string& columnType(const Value& schema, std::size_t column)
@@ -75,7 +77,7 @@ const Value& fieldAt(const Value& database, std::size_t row, std::size_t column,
 Value createDatabase(const J& node, const RuntimeCallbacks& callbacks)
 {
     std::vector<Value> texts;
-    for (const J& arg : node.member(kArgsKey).items) texts.push_back(callbacks.evaluate(arg));
+    for (const J& arg : node.member(keys::kArgs).items) texts.push_back(callbacks.evaluate(arg));
     Value schema;
     schema.setElements(std::move(texts));
     Value database;
@@ -84,41 +86,15 @@ Value createDatabase(const J& node, const RuntimeCallbacks& callbacks)
     return database;
 }
 
-enum class Equality { Integer, Boolean, Real, Text };
-
-Equality equalityOf(const std::string& type)
-{
-    if (type == "int64") return Equality::Integer;
-    if (type == "bool") return Equality::Boolean;
-    if (type == "float64") return Equality::Real;
-    return Equality::Text;
-}
-
-bool fieldEquals(Equality equality, const Value& field, const Value& wanted)
-{
-    switch (equality) {
-    case Equality::Integer:
-        return field.intValue == wanted.intValue;
-    case Equality::Boolean:
-        return field.boolValue == wanted.boolValue;
-    case Equality::Real:
-        return field.floatValue == wanted.floatValue;
-    case Equality::Text:
-        break;
-    }
-    return field.text == wanted.text;
-}
-
 // Index of the first row whose field equals `wanted`, -1 when none does.
 Value findRow(const Value& database, const Value& schema, std::size_t column, const Value& wanted,
               const RuntimeCallbacks& callbacks)
 {
     const std::string& type = columnType(schema, column);
     if (wanted.type != type) callbacks.raise("Database search type mismatch");
-    const Equality equality = equalityOf(type);
     const std::size_t rows = database.elementCount() - 1;
     for (std::size_t row = 0; row < rows; ++row) {
-        if (fieldEquals(equality, fieldAt(database, row, column, callbacks), wanted))
+        if (scalarEquals(wanted, fieldAt(database, row, column, callbacks)))
             return makeInt64Value(static_cast<std::int64_t>(row));
     }
     return makeInt64Value(-1);
@@ -161,11 +137,11 @@ std::string inferDatabaseCreation(CheckContext& context, const J& node, const st
     std::set<std::string> names;
     for (std::size_t i = 0; i < args.size(); ++i) {
         context.expectType(node, kStringType, context.expressionType(args[i]));
-        if (args[i].member(kKindKey).text != "literal") {
+        if (args[i].member(keys::kKind).text != "literal") {
             reportSchema(context, node);
             continue;
         }
-        const std::string& text = args[i].member(kValueKey).text;
+        const std::string& text = args[i].member(keys::kValue).text;
         const bool valid = i % 2 == 1 ? isScalarType(text) : isValidIdentifier(text) && names.insert(text).second;
         if (!valid) reportSchema(context, node);
     }
@@ -174,7 +150,7 @@ std::string inferDatabaseCreation(CheckContext& context, const J& node, const st
 
 std::string inferDatabaseQuery(CheckContext& context, const J& node, const std::vector<J>& args)
 {
-    const std::string& kind = node.member(kKindKey).text;
+    const std::string& kind = node.member(keys::kKind).text;
     const bool search = kind == "db_find";
     if (args.size() != 3) context.addDiagnostic(node, "E_ARITY", "Database query requires three arguments");
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -196,11 +172,11 @@ std::string inferDatabaseQuery(CheckContext& context, const J& node, const std::
 
 void checkDatabaseInsert(CheckContext& context, const J& node)
 {
-    const ScopeEntry target = context.lvalueType(node.member(kTargetKey));
+    const ScopeEntry target = context.lvalueType(node.member(keys::kTarget));
     context.expectType(node, kDatabaseType, target.type);
     if (!target.writable) context.addDiagnostic(node, "E_READONLY", "Database not writable");
-    context.requireArray(node, kArgsKey);
-    const std::vector<J>& args = node.member(kArgsKey).items;
+    context.requireArray(node, keys::kArgs);
+    const std::vector<J>& args = node.member(keys::kArgs).items;
     if (args.empty() || args.size() > runtimeLimits().databaseColumns)
         context.addDiagnostic(node, "E_ARITY", "Expected 1..128 record fields");
     for (const J& arg : args) {
@@ -211,9 +187,9 @@ void checkDatabaseInsert(CheckContext& context, const J& node)
 
 std::string inferDatabaseBuiltin(CheckContext& context, const J& node)
 {
-    context.requireArray(node, kArgsKey);
-    const std::vector<J>& args = node.member(kArgsKey).items;
-    if (node.member(kKindKey).text == kDatabaseType) return inferDatabaseCreation(context, node, args);
+    context.requireArray(node, keys::kArgs);
+    const std::vector<J>& args = node.member(keys::kArgs).items;
+    if (node.member(keys::kKind).text == kDatabaseType) return inferDatabaseCreation(context, node, args);
     return inferDatabaseQuery(context, node, args);
 }
 
@@ -221,12 +197,12 @@ std::string inferDatabaseBuiltin(CheckContext& context, const J& node)
 // leaves the database as it was.
 void executeDatabaseInsert(const J& node, const RuntimeCallbacks& callbacks)
 {
-    const ValueReference target = callbacks.resolve(node.member(kTargetKey));
+    const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
     if (!target.writable) callbacks.raise("Read-only database");
     const Value& database = callbacks.element(target);
     // A shared copy: the schema's elements outlive any detach while the fields are evaluated.
     const Value schema = schemaOf(database, callbacks);
-    const std::vector<J>& args = node.member(kArgsKey).items;
+    const std::vector<J>& args = node.member(keys::kArgs).items;
     if (args.size() != columnCount(schema)) callbacks.raise("Database record field count mismatch");
     const std::uint64_t requested = database.elementCount();
     const RuntimeLimits& limits = runtimeLimits();
@@ -252,7 +228,7 @@ void executeDatabaseInsert(const J& node, const RuntimeCallbacks& callbacks)
 
 Value evalDatabaseBuiltin(const J& node, const RuntimeCallbacks& callbacks)
 {
-    const std::string& kind = node.member(kKindKey).text;
+    const std::string& kind = node.member(keys::kKind).text;
     if (kind == kDatabaseType) return createDatabase(node, callbacks);
     return queryDatabase(kind, node, callbacks);
 }

@@ -15,8 +15,12 @@ namespace vek::library {
 // The layout of a database value: element 0 is the schema, the column names
 // and types in pairs, then one element per row with one field per column.
 const Value& schemaOf(const Value& database, const RuntimeCallbacks& callbacks);
+// The schema, or one without columns when the value has none.
+const Value& schemaOrEmpty(const Value& database);
 const std::string& columnType(const Value& schema, std::size_t column);
-// The column's index; fails with "Unknown database column: " + name when the schema lacks it.
+// The index of the first column of that name among the schema's complete
+// name and type pairs (a trailing name without its type is no column); fails
+// with "Unknown database column: " + name when there is none.
 std::size_t findColumn(const Value& schema, const std::string& name, const RuntimeCallbacks& callbacks);
 
 void checkDatabaseInsert(CheckContext& context, const J& node);

@@ -2,6 +2,7 @@
 
 #include "core/check_context.h"
 #include "core/json_node.h"
+#include "core/member_keys.h"
 #include "values/runtime_limits.h"
 #include "values/value.h"
 #include "values/value_reference.h"
@@ -17,9 +18,6 @@ namespace vek::library {
 
 namespace {
 
-const std::string kKindKey = "kind";
-const std::string kTargetKey = "target";
-const std::string kArgsKey = "args";
 const std::string kSurfaceType = "int64[][]";
 
 enum class DrawKind { Clear, Point, Line, Rect, Circle, Text };
@@ -283,7 +281,7 @@ struct Operands {
 Operands evaluateOperands(const J& node, DrawKind kind, const RuntimeCallbacks& callbacks)
 {
     Operands operands;
-    const std::vector<J>& args = node.member(kArgsKey).items;
+    const std::vector<J>& args = node.member(keys::kArgs).items;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Value value = callbacks.evaluate(args[i]);
         const bool isText = kind == DrawKind::Text && i == kTextOperand;
@@ -406,13 +404,13 @@ std::string imageLimitMessage(std::uint64_t width, std::uint64_t height)
 
 void checkDraw(CheckContext& context, const J& node)
 {
-    const ScopeEntry target = context.lvalueType(node.member(kTargetKey));
+    const ScopeEntry target = context.lvalueType(node.member(keys::kTarget));
     context.expectType(node, kSurfaceType, target.type);
     if (!target.writable) context.addDiagnostic(node, "E_READONLY", "Drawing target not writable");
     if (context.concurrentDepth > 0)
         context.addDiagnostic(node, "E_EFFECT", "Drawing not allowed in concurrent branches");
-    const std::string& kind = node.member(kKindKey).text;
-    const std::vector<J>& args = node.member(kArgsKey).items;
+    const std::string& kind = node.member(keys::kKind).text;
+    const std::vector<J>& args = node.member(keys::kArgs).items;
     if (args.size() != static_cast<std::size_t>(drawOperandCount(kind)))
         context.addDiagnostic(node, "E_ARITY", "Wrong drawing operand count");
     const bool hasText = kind == "draw.text";
@@ -425,10 +423,10 @@ void checkDraw(CheckContext& context, const J& node)
 void executeDraw(const J& node, const RuntimeCallbacks& callbacks,
                  const decltype(FileServices::textRaster)& textRaster)
 {
-    const std::string& kindText = node.member(kKindKey).text;
+    const std::string& kindText = node.member(keys::kKind).text;
     const DrawKindInfo* info = findDrawKind(kindText);
     if (!info) callbacks.raise("Unsupported statement: " + kindText);
-    const ValueReference target = callbacks.resolve(node.member(kTargetKey));
+    const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
     if (!target.writable) callbacks.raise("Read-only drawing target");
     const Operands operands = evaluateOperands(node, info->kind, callbacks);
     if (operands.numbers.size() != info->operands) callbacks.raise("Wrong drawing operand count");

@@ -2,6 +2,7 @@
 
 #include "core/check_context.h"
 #include "core/json_node.h"
+#include "core/member_keys.h"
 #include "libraries/drawing.h"
 #include "values/runtime_limits.h"
 #include "values/value.h"
@@ -22,13 +23,6 @@
 namespace vek::library {
 
 namespace {
-
-const std::string kKindKey = "kind";
-const std::string kFileKey = "file";
-const std::string kFolderKey = "folder";
-const std::string kTargetKey = "target";
-const std::string kValueKey = "value";
-const std::string kErrorKey = "error";
 
 const std::string kListDirectory = "io.listdir";
 constexpr std::size_t kMaxDirectoryText = 4096;
@@ -75,7 +69,7 @@ Value greyMatrix(const GrayImage& image)
 
 ValueReference writableTarget(const J& node, const RuntimeCallbacks& callbacks, const char* readOnlyMessage)
 {
-    ValueReference target = callbacks.resolve(node.member(kTargetKey));
+    ValueReference target = callbacks.resolve(node.member(keys::kTarget));
     if (!target.writable) callbacks.raise(readOnlyMessage);
     return target;
 }
@@ -101,7 +95,7 @@ void readTextStatement(const J& node, const std::string& name, const FileService
 void writeTextStatement(const J& node, const std::string& name, const FileServices& services,
                         const RuntimeCallbacks& callbacks)
 {
-    const std::string text = callbacks.evaluate(node.member(kValueKey)).text;
+    const std::string text = callbacks.evaluate(node.member(keys::kValue)).text;
     if (text.size() > runtimeLimits().textBytes) callbacks.raise("File size limit exceeded");
     if (!services.writeText) callbacks.raise("File access not authorized");
     callbacks.locateAt(node);
@@ -161,7 +155,7 @@ void writeImageStatement(const J& node, const std::string& name, const FileServi
                          const RuntimeCallbacks& callbacks)
 {
     if (!services.writeImage) callbacks.raise("Image write not authorized");
-    const GrayImage image = imageOf(callbacks.evaluate(node.member(kValueKey)), callbacks);
+    const GrayImage image = imageOf(callbacks.evaluate(node.member(keys::kValue)), callbacks);
     callbacks.locateAt(node);
     services.writeImage(name, image);
 }
@@ -245,13 +239,13 @@ Value directoryRow(const DirectoryEntry& entry, const std::string& folder, const
 // A failed listing is no run error: the database keeps no rows and "error" holds the text.
 void listDirectoryStatement(const J& node, const FileServices& services, const RuntimeCallbacks& callbacks)
 {
-    const std::string folder = callbacks.evaluate(node.member(kFolderKey)).text;
+    const std::string folder = callbacks.evaluate(node.member(keys::kFolder)).text;
     if (!isSafeRelativePath(folder)) callbacks.raise("Invalid relative directory path");
     if (!services.listDirectory) callbacks.raise("Directory access not authorized");
-    const ValueReference target = callbacks.resolve(node.member(kTargetKey));
-    const ValueReference error = callbacks.resolve(node.member(kErrorKey));
+    const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
+    const ValueReference error = callbacks.resolve(node.member(keys::kError));
     if (!target.writable || !error.writable) callbacks.raise("Read-only directory output");
-    Value database = callbacks.evaluate(node.member(kTargetKey));
+    Value database = callbacks.evaluate(node.member(keys::kTarget));
     const std::vector<std::size_t> columns = headerColumns(database, callbacks);
     std::vector<Value> rows{database.elements().front()};
 
@@ -285,7 +279,7 @@ void expectMemberType(CheckContext& context, const J& node, const std::string& k
 
 void checkStoredTarget(CheckContext& context, const J& node, const std::string& expected, const char* readOnly)
 {
-    const ScopeEntry target = context.lvalueType(node.member(kTargetKey));
+    const ScopeEntry target = context.lvalueType(node.member(keys::kTarget));
     context.expectType(node, expected, target.type);
     if (!target.writable) context.addDiagnostic(node, "E_READONLY", readOnly);
 }
@@ -298,15 +292,15 @@ const ColumnMap& listingColumns()
 
 void checkListing(CheckContext& context, const J& node)
 {
-    expectMemberType(context, node, kFolderKey, "string");
-    const ScopeEntry target = context.lvalueType(node.member(kTargetKey));
-    const ScopeEntry error = context.lvalueType(node.member(kErrorKey));
+    expectMemberType(context, node, keys::kFolder, "string");
+    const ScopeEntry target = context.lvalueType(node.member(keys::kTarget));
+    const ScopeEntry error = context.lvalueType(node.member(keys::kError));
     context.expectType(node, "database", target.type);
     context.expectType(node, "string", error.type);
     if (!target.writable || !error.writable)
         context.addDiagnostic(node, "E_READONLY", "Directory outputs must be writable");
     // An empty map is a schema the validator cannot see, which the run checks.
-    const ColumnMap columns = context.databaseSchemaOf(node.member(kTargetKey));
+    const ColumnMap columns = context.databaseSchemaOf(node.member(keys::kTarget));
     if (!columns.empty() && columns != listingColumns())
         context.addDiagnostic(node, "E_SCHEMA",
                               "Directory target requires path,name,extension,kind,bytes,modified schema");
@@ -316,14 +310,14 @@ void checkListing(CheckContext& context, const J& node)
 void checkNamedFile(CheckContext& context, const J& node, const std::string& kind)
 {
     if (kind == "io.write") refuseInBranch(context, node, "File write not allowed in concurrent branches");
-    expectMemberType(context, node, kFileKey, "file");
+    expectMemberType(context, node, keys::kFile, "file");
     if (kind == "io.binary_read") checkStoredTarget(context, node, "int64[]", "Binary target not writable");
     if (kind == "io.image_read" || kind == "io.image_write")
         refuseInBranch(context, node, "Image I/O not allowed in concurrent branches");
     if (kind == "io.image_read") checkStoredTarget(context, node, "int64[][]", "Image target not writable");
-    if (kind == "io.image_write") expectMemberType(context, node, kValueKey, "int64[][]");
+    if (kind == "io.image_write") expectMemberType(context, node, keys::kValue, "int64[][]");
     if (kind == "io.read") checkStoredTarget(context, node, "string", "File read target not writable");
-    if (kind == "io.write") expectMemberType(context, node, kValueKey, "string");
+    if (kind == "io.write") expectMemberType(context, node, keys::kValue, "string");
 }
 
 }  // namespace
@@ -335,7 +329,7 @@ bool isIoOperation(const std::string& kind)
 
 void checkFileIo(CheckContext& context, const J& node)
 {
-    const std::string& kind = node.member(kKindKey).text;
+    const std::string& kind = node.member(keys::kKind).text;
     if (kind == kListDirectory)
         checkListing(context, node);
     else
@@ -344,11 +338,11 @@ void checkFileIo(CheckContext& context, const J& node)
 
 void executeFileIo(const J& node, const FileServices& services, const RuntimeCallbacks& callbacks)
 {
-    const std::string& kind = node.member(kKindKey).text;
+    const std::string& kind = node.member(keys::kKind).text;
     if (kind == kListDirectory) return listDirectoryStatement(node, services, callbacks);
     const FileStatementRow* row = findFileStatement(kind);
     if (!row) callbacks.raise("Unsupported statement: " + kind);
-    const std::string name = callbacks.evaluate(node.member(kFileKey)).text;
+    const std::string name = callbacks.evaluate(node.member(keys::kFile)).text;
     if (!isSafeFileName(name)) callbacks.raise("Invalid file name");
     row->run(node, name, services, callbacks);
 }

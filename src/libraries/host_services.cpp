@@ -1,6 +1,7 @@
 #include "libraries/host_services.h"
 
-#include "libraries/drawing.h"
+#include "libraries/fixed_pitch_font.h"
+#include "libraries/image_decoder.h"
 #include "platform/confined_folder.h"
 #include "values/runtime_limits.h"
 
@@ -10,11 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QStringList>
@@ -26,8 +25,6 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-
-#include <sys/stat.h>
 
 namespace vek::library {
 
@@ -139,18 +136,6 @@ std::string isoModified(std::int64_t secondsSinceEpoch)
     return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC).toString(Qt::ISODate).toStdString();
 }
 
-GrayImage grayPixels(const QImage& gray)
-{
-    GrayImage image;
-    image.width = static_cast<std::uint64_t>(gray.width());
-    image.height = static_cast<std::uint64_t>(gray.height());
-    image.pixels.resize(image.width * image.height);
-    for (int y = 0; y < gray.height(); ++y)
-        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * image.width, gray.constScanLine(y),
-                    image.width);
-    return image;
-}
-
 QImage grayImage(const GrayImage& image)
 {
     const bool fits = image.width >= 1 && image.height >= 1 && image.width <= INT_MAX && image.height <= INT_MAX &&
@@ -174,26 +159,10 @@ void openConfined(const platform::ConfinedFolder& folder, const std::string& nam
     descriptor.release();
 }
 
-QImage decodeImage(QImageReader& reader)
-{
-    if (!reader.canRead())
-        failWithQtText("Image decoder/read error: " + reader.errorString() +
-                       " (check Qt imageformats plugins for this format)");
-    const QSize size = reader.size();
-    if (!size.isValid()) failWithQtText("Invalid or unavailable image dimensions: " + reader.errorString());
-    const auto width = static_cast<std::uint64_t>(size.width());
-    const auto height = static_cast<std::uint64_t>(size.height());
-    if (!imageFitsLimits(width, height)) fail(imageLimitMessage(width, height));
-    QImage decoded;
-    if (!reader.read(&decoded)) failWithQtText(reader.errorString());
-    if (decoded.size() != size) fail("Unexpected decoded image dimensions");
-    return decoded;
-}
-
 QFont rasterFont(std::int64_t scale)
 {
     // draw.text keeps the scale within 1..16; the clamp only keeps the size sane.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = fixedPitchFont();
     font.setPixelSize(12 * static_cast<int>(std::clamp<std::int64_t>(scale, 1, 16)));
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
@@ -265,19 +234,12 @@ bool isSafeRelativePath(const std::string& path)
     return std::all_of(components.begin(), components.end(), isSafePathComponent);
 }
 
-bool isLinkOrReparsePoint(const std::string& file)
-{
-    struct stat status;
-    return ::lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-std::string resolveDataFile(const platform::ConfinedFolder& folder, const std::string& name)
+void resolveDataFile(const platform::ConfinedFolder& folder, const std::string& name)
 {
     if (!folder.isStillAtRoot() || !isSafeFileName(name)) fail("Invalid data folder or file name");
     // An entry that cannot be examined counts as absent: the open reports why.
     if (folder.checkFile(name).failure == platform::FolderFailure::NotRegularFile)
         fail("Not a regular file in the data folder");
-    return joinPath(folder.root(), name);
 }
 
 std::string readTextFile(const platform::ConfinedFolder& folder, const std::string& name)
@@ -346,11 +308,7 @@ GrayImage readImageFile(const platform::ConfinedFolder& folder, const std::strin
     resolveDataFile(folder, name);
     QFile file;
     openConfined(folder, name, file);
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    const QImage gray = decodeImage(reader).convertToFormat(QImage::Format_Grayscale8);
-    if (gray.isNull()) fail("Image conversion failed");
-    return grayPixels(gray);
+    return decodeGrayImage(file);
 }
 
 void writeImageFile(const platform::ConfinedFolder& folder, const std::string& name, const GrayImage& image)

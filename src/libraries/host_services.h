@@ -89,14 +89,11 @@ bool isSafeFileName(const std::string& name);
 // "/"-separated components that are no "." or "..", hold no control or
 // reserved character and are no device names; "" is the folder itself.
 bool isSafeRelativePath(const std::string& path);
-// True when `file` (a UTF-8 path) is itself a symbolic link.
-bool isLinkOrReparsePoint(const std::string& file);
 
-// The full path of `name` in the folder when the folder is still where it was
-// granted, the name is safe and the entry is a regular file or absent; throws
-// the refusal otherwise. The services open the file through the folder
-// itself, never by this path.
-std::string resolveDataFile(const platform::ConfinedFolder& folder, const std::string& name);
+// Returns when the folder is still where it was granted, the name is safe and
+// the entry is a regular file or absent; throws the refusal otherwise. It
+// gives no path: the services reach the file through the folder itself.
+void resolveDataFile(const platform::ConfinedFolder& folder, const std::string& name);
 // At most textBytes + 1 bytes of the file, as stored, so that the caller can
 // tell a file longer than the limit.
 std::string readTextFile(const platform::ConfinedFolder& folder, const std::string& name);
@@ -106,7 +103,8 @@ void writeTextFile(const platform::ConfinedFolder& folder, const std::string& na
 DirectoryListing listAuthorizedDirectory(const platform::ConfinedFolder& folder, const std::string& relativePath);
 DirectoryEntry makeDirectoryEntry(const std::string& relativePath, const platform::FolderEntry& entry);
 DirectoryListing directoryListingError(const std::string& error);
-// Decodes any format the image plugins know, judged by the content, to 8-bit grey.
+// Decodes a self-contained raster image, judged by its content, to 8-bit grey
+// (decodeGrayImage); other formats are refused before they are parsed.
 GrayImage readImageFile(const platform::ConfinedFolder& folder, const std::string& name);
 // Saves the image as an 8-bit grey PNG, atomically.
 void writeImageFile(const platform::ConfinedFolder& folder, const std::string& name, const GrayImage& image);

@@ -11,40 +11,20 @@
 #include "libraries/terminal.h"
 #include "libraries/tree_operations.h"
 
-#include <cstring>
-
 namespace vek::library {
 namespace {
-
-bool nameIs(const char* name, std::initializer_list<const char*> names)
-{
-    for (const char* candidate : names) {
-        if (std::strcmp(name, candidate) == 0)
-            return true;
-    }
-    return false;
-}
-
-bool isDrawingName(const char* name)
-{
-    return nameIs(name, {"draw.clear", "draw.point", "draw.line", "draw.rect", "draw.circle", "draw.text"});
-}
-
-bool isManipulationName(const char* name)
-{
-    return nameIs(name, {"op.copy", "op.move", "op.delete", "op.find", "op.sort", "op.filter"});
-}
 
 std::vector<MutationOp> buildLibraryStatementTable()
 {
     std::vector<MutationOp> rows;
     for (const ListOperationInfo& list : listOperationTable())
-        rows.push_back({list.name, list.push, false, false});
-    rows.push_back({"tree.add", true, true, false});
-    rows.push_back({"db.insert", false, false, true});
-    for (const char* name : {"op.copy", "op.move", "op.delete", "op.find", "op.sort", "op.filter", "draw.clear",
-                             "draw.point", "draw.line", "draw.rect", "draw.circle", "draw.text"})
-        rows.push_back({name, false, false, false});
+        rows.push_back({list.name, list.push, false, false, StatementFamily::List});
+    rows.push_back({"tree.add", true, true, false, StatementFamily::Tree});
+    rows.push_back({"db.insert", false, false, true, StatementFamily::Database});
+    for (const char* name : {"op.copy", "op.move", "op.delete", "op.find", "op.sort", "op.filter"})
+        rows.push_back({name, false, false, false, StatementFamily::Manipulation});
+    for (const char* name : {"draw.clear", "draw.point", "draw.line", "draw.rect", "draw.circle", "draw.text"})
+        rows.push_back({name, false, false, false, StatementFamily::Drawing});
     return rows;
 }
 
@@ -57,31 +37,35 @@ void checkStatementRow(const MutationOp& row, CheckContext& context, const J& no
 
 void MutationOp::check(CheckContext& context, const J& node) const
 {
-    if (isDrawingName(name))
-        checkDraw(context, node);
-    else if (isManipulationName(name))
-        checkManipulation(context, node);
-    else if (database)
-        checkDatabaseInsert(context, node);
-    else if (tree)
-        checkTreeAdd(context, node);
-    else
-        checkListOp(name, push, context, node);
+    switch (family) {
+    case StatementFamily::Drawing:
+        return checkDraw(context, node);
+    case StatementFamily::Manipulation:
+        return checkManipulation(context, node);
+    case StatementFamily::Database:
+        return checkDatabaseInsert(context, node);
+    case StatementFamily::Tree:
+        return checkTreeAdd(context, node);
+    case StatementFamily::List:
+        return checkListOp(name, push, context, node);
+    }
 }
 
 void MutationOp::execute(const J& node, const RuntimeCallbacks& callbacks,
                          const decltype(FileServices::textRaster)& textRaster) const
 {
-    if (isDrawingName(name))
-        executeDraw(node, callbacks, textRaster);
-    else if (isManipulationName(name))
-        executeManipulation(node, callbacks);
-    else if (database)
-        executeDatabaseInsert(node, callbacks);
-    else if (tree)
-        executeTreeAdd(node, callbacks);
-    else
-        executeListOp(name, push, node, callbacks);
+    switch (family) {
+    case StatementFamily::Drawing:
+        return executeDraw(node, callbacks, textRaster);
+    case StatementFamily::Manipulation:
+        return executeManipulation(node, callbacks);
+    case StatementFamily::Database:
+        return executeDatabaseInsert(node, callbacks);
+    case StatementFamily::Tree:
+        return executeTreeAdd(node, callbacks);
+    case StatementFamily::List:
+        return executeListOp(name, push, node, callbacks);
+    }
 }
 
 const std::vector<MutationOp>& libraryStatementTable()

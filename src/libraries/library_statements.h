@@ -14,12 +14,17 @@ struct KindRef;
 
 namespace vek::library {
 
-// One library statement that changes a target, and its family flags.
+// The family half that a library statement is routed to.
+enum class StatementFamily { List, Tree, Database, Manipulation, Drawing };
+
+// One library statement that changes a target, and its family flags. The
+// family is decided once, when the table is built, from the name and flags.
 struct MutationOp {
     const char* name;
     bool push;
     bool tree;
     bool database;
+    StatementFamily family;
 
     // Routes the statement to its family's validation half.
     void check(CheckContext& context, const J& node) const;

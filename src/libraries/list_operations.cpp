@@ -2,6 +2,7 @@
 
 #include "core/check_context.h"
 #include "core/json_node.h"
+#include "core/member_keys.h"
 #include "core/type_strings.h"
 #include "values/runtime_limits.h"
 
@@ -9,9 +10,6 @@
 
 namespace vek::library {
 namespace {
-
-const std::string kTarget = "target";
-const std::string kValue = "value";
 
 void popLast(Value& list, const RuntimeCallbacks& callbacks)
 {
@@ -22,7 +20,7 @@ void popLast(Value& list, const RuntimeCallbacks& callbacks)
 // The count is read before mutableElements(), so a refused append never detaches a shared list.
 void appendValue(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    Value item = callbacks.evaluate(node.member(kValue));
+    Value item = callbacks.evaluate(node.member(keys::kValue));
     Value& list = callbacks.element(target);
     if (list.elementCount() >= runtimeLimits().containerNodes) callbacks.raise("List limit exceeded");
     list.mutableElements().push_back(std::move(item));
@@ -38,16 +36,19 @@ const std::vector<ListOperationInfo>& listOperationTable()
 
 void checkListOp(const std::string&, bool push, CheckContext& context, const J& node)
 {
-    const ScopeEntry target = context.lvalueType(node.member(kTarget));
-    const std::string element = listElementType(target.type);
-    if (element.empty()) context.addDiagnostic(node, "E_TYPE", "List required");
+    const ScopeEntry target = context.lvalueType(node.member(keys::kTarget));
+    std::string element = listElementType(target.type);
+    if (element.empty()) {
+        context.addDiagnostic(node, "E_TYPE", "List required");
+        element = kNoType;
+    }
     if (!target.writable) context.addDiagnostic(node, "E_READONLY", "List not writable");
-    if (push) context.expectType(node, element, context.expressionType(node.member(kValue)));
+    if (push) context.expectType(node, element, context.expressionType(node.member(keys::kValue)));
 }
 
 void executeListOp(const std::string&, bool push, const J& node, const RuntimeCallbacks& callbacks)
 {
-    const ValueReference target = callbacks.resolve(node.member(kTarget));
+    const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
     if (!target.writable) callbacks.raise("Read-only list");
     if (push)
         appendValue(node, target, callbacks);

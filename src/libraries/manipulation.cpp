@@ -2,6 +2,7 @@
 
 #include "core/check_context.h"
 #include "core/json_node.h"
+#include "core/member_keys.h"
 #include "core/type_strings.h"
 #include "libraries/database_operations.h"
 
@@ -15,20 +16,13 @@
 namespace vek::library {
 namespace {
 
-const std::string kKind = "kind";
-const std::string kTarget = "target";
-const std::string kSource = "source";
-const std::string kValue = "value";
-const std::string kColumn = "column";
-const std::string kCompare = "compare";
-
 const std::string kEqual = "=";
 const char* const kComparisons[] = {"=", "!=", "<", ">", "<=", ">="};
 
 // The comparison of an op.filter statement; "=" when it names none.
 const std::string& comparisonText(const J& node)
 {
-    return node.hasMember(kCompare) ? node.member(kCompare).text : kEqual;
+    return node.hasMember(keys::kCompare) ? node.member(keys::kCompare).text : kEqual;
 }
 
 bool isComparison(const std::string& text)
@@ -52,21 +46,6 @@ Comparison comparisonOf(const std::string& text)
         if (first == '<') return Comparison::LessEqual;
     }
     return Comparison::GreaterEqual;
-}
-
-// Equal in the order of sorting: neither value is less than the other.
-bool equalValues(const Value& a, const Value& b)
-{
-    return !(a < b) && !(b < a);
-}
-
-bool samePath(const IndexPath& a, const IndexPath& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t step = 0; step < a.size(); ++step) {
-        if (a[step] != b[step]) return false;
-    }
-    return true;
 }
 
 struct Column {
@@ -249,7 +228,7 @@ void sortItems(Value& collection, std::size_t first, bool ascending, const KeyOf
 std::int64_t firstEqual(const std::vector<Value>& items, std::size_t first, const Value& needle, const KeyOf& keyOf)
 {
     for (std::size_t i = first; i < items.size(); ++i) {
-        if (equalValues(keyOf(items[i]), needle)) return static_cast<std::int64_t>(i - first);
+        if (scalarEquals(needle, keyOf(items[i]))) return static_cast<std::int64_t>(i - first);
     }
     return -1;
 }
@@ -275,13 +254,13 @@ std::vector<Value> keptItems(const std::vector<Value>& items, std::size_t first,
 
 void copyInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    Value source = callbacks.evaluate(node.member(kSource));
+    Value source = callbacks.evaluate(node.member(keys::kSource));
     callbacks.element(target) = std::move(source);
 }
 
 void moveInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    const ValueReference source = callbacks.resolve(node.member(kSource));
+    const ValueReference source = callbacks.resolve(node.member(keys::kSource));
     if (!source.writable) callbacks.raise("Read-only source");
     if (source.value == target.value) {
         if (samePath(source.path, target.path)) return;
@@ -298,7 +277,7 @@ void moveInto(const J& node, const ValueReference& target, const RuntimeCallback
 // Bounds are checked before the elements are detached, so a refused index copies nothing.
 void deleteAt(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    const std::int64_t index = callbacks.evaluate(node.member(kValue)).intValue;
+    const std::int64_t index = callbacks.evaluate(node.member(keys::kValue)).intValue;
     Value& collection = callbacks.element(target);
     const std::int64_t skipped = collection.type == commonTypes().database ? 1 : 0;
     const auto count = static_cast<std::int64_t>(collection.elementCount());
@@ -311,10 +290,10 @@ void deleteAt(const J& node, const ValueReference& target, const RuntimeCallback
 // have moved the element the first reference pointed to.
 void sortInPlace(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    const bool ascending = callbacks.evaluate(node.member(kValue)).boolValue;
+    const bool ascending = callbacks.evaluate(node.member(keys::kValue)).boolValue;
     Value& collection = callbacks.element(target);
     if (collection.type != commonTypes().database) return sortItems(collection, 0, ascending, kWholeElement);
-    const std::string name = callbacks.evaluate(node.member(kColumn)).text;
+    const std::string name = callbacks.evaluate(node.member(keys::kColumn)).text;
     Value& database = callbacks.element(target);
     sortItems(database, 1, ascending, memberKey(columnOf(database, name, callbacks).index));
 }
@@ -327,7 +306,7 @@ std::int64_t findPosition(const J& node, const Value& source, const Value& needl
         return offset == std::string::npos ? -1 : static_cast<std::int64_t>(offset);
     }
     if (source.type == types.database) {
-        const Column column = columnOf(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
+        const Column column = columnOf(source, callbacks.evaluate(node.member(keys::kColumn)).text, callbacks);
         if (needle.type != column.type) callbacks.raise("Database search type mismatch");
         return firstEqual(source.elements(), 1, needle, memberKey(column.index));
     }
@@ -338,8 +317,8 @@ std::int64_t findPosition(const J& node, const Value& source, const Value& needl
 
 void findInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    const Value source = callbacks.evaluate(node.member(kSource));
-    const Value needle = callbacks.evaluate(node.member(kValue));
+    const Value source = callbacks.evaluate(node.member(keys::kSource));
+    const Value needle = callbacks.evaluate(node.member(keys::kValue));
     Value position = makeInt64Value(findPosition(node, source, needle, callbacks));
     callbacks.element(target) = std::move(position);
 }
@@ -348,8 +327,8 @@ void findInto(const J& node, const ValueReference& target, const RuntimeCallback
 // source variable itself and a failing comparison leaves it unchanged.
 void filterInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    const Value source = callbacks.evaluate(node.member(kSource));
-    const Value wanted = callbacks.evaluate(node.member(kValue));
+    const Value source = callbacks.evaluate(node.member(keys::kSource));
+    const Value wanted = callbacks.evaluate(node.member(keys::kValue));
     const FilterComparison filter{wanted, callbacks, comparisonText(node)};
     Value result;
     result.type = source.type;
@@ -358,7 +337,7 @@ void filterInto(const J& node, const ValueReference& target, const RuntimeCallba
         callbacks.element(target) = std::move(result);
         return;
     }
-    const Column column = columnOf(source, callbacks.evaluate(node.member(kColumn)).text, callbacks);
+    const Column column = columnOf(source, callbacks.evaluate(node.member(keys::kColumn)).text, callbacks);
     if (wanted.type != column.type) callbacks.raise("Database filter type mismatch");
     Value& destination = callbacks.element(target);
     if (!sameSchema(schemaOf(destination, callbacks), schemaOf(source, callbacks)))
@@ -371,22 +350,22 @@ void filterInto(const J& node, const ValueReference& target, const RuntimeCallba
 
 void checkCopy(CheckContext& context, const J& node, const ScopeEntry& target)
 {
-    context.expectType(node, target.type, context.expressionType(node.member(kSource)));
+    context.expectType(node, target.type, context.expressionType(node.member(keys::kSource)));
 }
 
 bool isVariable(const J& node)
 {
-    return node.member(kKind).text == "var";
+    return node.member(keys::kKind).text == "var";
 }
 
 void checkMove(CheckContext& context, const J& node, const ScopeEntry& target)
 {
-    const ScopeEntry source = context.lvalueType(node.member(kSource));
+    const ScopeEntry source = context.lvalueType(node.member(keys::kSource));
     context.expectType(node, target.type, source.type);
     if (!source.writable) context.addDiagnostic(node, "E_READONLY", "Source not writable");
     if (listElementType(source.type).empty() && source.type != "string")
         context.addDiagnostic(node, "E_TYPE", "Move requires list or string");
-    if (!isVariable(node.member(kSource)) || !isVariable(node.member(kTarget)))
+    if (!isVariable(node.member(keys::kSource)) || !isVariable(node.member(keys::kTarget)))
         context.addDiagnostic(node, "E_LVALUE", "Move requires whole variables");
 }
 
@@ -394,35 +373,38 @@ void checkDelete(CheckContext& context, const J& node, const ScopeEntry& target)
 {
     if (listElementType(target.type).empty() && target.type != "database")
         context.addDiagnostic(node, "E_TYPE", "Delete requires list or database");
-    context.expectType(node, "int64", context.expressionType(node.member(kValue)));
+    context.expectType(node, "int64", context.expressionType(node.member(keys::kValue)));
 }
 
 void checkSort(CheckContext& context, const J& node, const ScopeEntry& target)
 {
     if (target.type == "database")
-        context.expectType(node, "string", context.expressionType(node.member(kColumn)));
+        context.expectType(node, "string", context.expressionType(node.member(keys::kColumn)));
     else if (elementTypeOf(target.type).empty())
         context.addDiagnostic(node, "E_TYPE", "Sort requires vector, list or database");
-    context.expectType(node, "bool", context.expressionType(node.member(kValue)));
+    context.expectType(node, "bool", context.expressionType(node.member(keys::kValue)));
 }
 
 // The operands of a find or filter over a vector or list.
 void checkSequenceOperands(CheckContext& context, const J& node, const std::string& source)
 {
-    if (node.hasMember(kColumn)) context.expectType(node, "string", context.expressionType(node.member(kColumn)));
-    const std::string element = elementTypeOf(source);
-    if (element.empty()) context.addDiagnostic(node, "E_TYPE", "Source requires vector or list");
-    context.expectType(node, element, context.expressionType(node.member(kValue)));
+    if (node.hasMember(keys::kColumn)) context.expectType(node, "string", context.expressionType(node.member(keys::kColumn)));
+    std::string element = elementTypeOf(source);
+    if (element.empty()) {
+        context.addDiagnostic(node, "E_TYPE", "Source requires vector or list");
+        element = kNoType;
+    }
+    context.expectType(node, element, context.expressionType(node.member(keys::kValue)));
 }
 
 void checkFind(CheckContext& context, const J& node, const ScopeEntry& target)
 {
-    const std::string source = context.expressionType(node.member(kSource));
+    const std::string source = context.expressionType(node.member(keys::kSource));
     const std::string treeElement = treeElementType(source);
     if (source == "database" || source == "string" || !treeElement.empty()) {
-        const std::string value = context.expressionType(node.member(kValue));
+        const std::string value = context.expressionType(node.member(keys::kValue));
         if (source == "database") {
-            context.expectType(node, "string", context.expressionType(node.member(kColumn)));
+            context.expectType(node, "string", context.expressionType(node.member(keys::kColumn)));
             if (!isScalarType(value)) context.addDiagnostic(node, "E_TYPE", "Scalar search value required");
         } else {
             context.expectType(node, source == "string" ? source : treeElement, value);
@@ -436,11 +418,11 @@ void checkFind(CheckContext& context, const J& node, const ScopeEntry& target)
 void checkFilter(CheckContext& context, const J& node, const ScopeEntry& target)
 {
     if (!isComparison(comparisonText(node))) context.addDiagnostic(node, "E_FIELD", "Invalid filter comparison");
-    const std::string source = context.expressionType(node.member(kSource));
+    const std::string source = context.expressionType(node.member(keys::kSource));
     if (source == "database") {
         context.expectType(node, "database", target.type);
-        context.expectType(node, "string", context.expressionType(node.member(kColumn)));
-        if (!isScalarType(context.expressionType(node.member(kValue))))
+        context.expectType(node, "string", context.expressionType(node.member(keys::kColumn)));
+        if (!isScalarType(context.expressionType(node.member(keys::kValue))))
             context.addDiagnostic(node, "E_TYPE", "Scalar filter value required");
         return;
     }
@@ -462,7 +444,7 @@ const ManipulationKind kKinds[] = {
 
 const ManipulationKind* manipulationKind(const J& node)
 {
-    const std::string& kind = node.member(kKind).text;
+    const std::string& kind = node.member(keys::kKind).text;
     for (const ManipulationKind& row : kKinds) {
         if (kind == row.name) return &row;
     }
@@ -489,7 +471,7 @@ bool filterMatches(const FilterComparison& filter, const Value& element)
 
 void checkManipulation(CheckContext& context, const J& node)
 {
-    const ScopeEntry target = context.lvalueType(node.member(kTarget));
+    const ScopeEntry target = context.lvalueType(node.member(keys::kTarget));
     if (!target.writable) context.addDiagnostic(node, "E_READONLY", "Target not writable");
     if (const ManipulationKind* kind = manipulationKind(node)) kind->check(context, node, target);
 }
@@ -499,8 +481,8 @@ void checkManipulation(CheckContext& context, const J& node)
 void executeManipulation(const J& node, const RuntimeCallbacks& callbacks)
 {
     const ManipulationKind* kind = manipulationKind(node);
-    if (!kind) callbacks.raise("Unsupported statement: " + node.member(kKind).text);
-    const ValueReference target = callbacks.resolve(node.member(kTarget));
+    if (!kind) callbacks.raise("Unsupported statement: " + node.member(keys::kKind).text);
+    const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
     if (!target.writable) callbacks.raise("Read-only target");
     kind->execute(node, target, callbacks);
 }

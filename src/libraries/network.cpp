@@ -1,5 +1,7 @@
 #include "libraries/network.h"
 
+#include "platform/tcp_connect.h"
+
 #include <QByteArray>
 #include <QTcpSocket>
 
@@ -80,11 +82,6 @@ bool isConnected(const QTcpSocket& socket)
     return socket.state() == QAbstractSocket::ConnectedState;
 }
 
-bool isConnecting(const QTcpSocket& socket)
-{
-    return socket.state() == QAbstractSocket::HostLookupState || socket.state() == QAbstractSocket::ConnectingState;
-}
-
 // The host text is parsed, never looked up, and must name the granted address.
 void requireAuthorizedEndpoint(const NetworkGrant& grant, const NetRequest& request)
 {
@@ -101,6 +98,23 @@ void closeSocket(NetworkConnectionState& state)
     state.socket.reset();
 }
 
+// The attempt to the granted endpoint, made without blocking.
+std::unique_ptr<platform::TcpConnectAttempt> startConnect(const NetworkGrant& grant)
+{
+    const auto port = static_cast<std::uint16_t>(grant.port);
+    if (grant.address.protocol() == QAbstractSocket::IPv4Protocol) {
+        const quint32 ipv4 = grant.address.toIPv4Address();
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(ipv4 >> 24), static_cast<std::uint8_t>(ipv4 >> 16),
+                                       static_cast<std::uint8_t>(ipv4 >> 8), static_cast<std::uint8_t>(ipv4)};
+        return std::make_unique<platform::TcpConnectAttempt>(bytes, sizeof bytes, port);
+    }
+    const Q_IPV6ADDR ipv6 = grant.address.toIPv6Address();
+    return std::make_unique<platform::TcpConnectAttempt>(ipv6.c, sizeof ipv6.c, port);
+}
+
+// The connect itself is the system's, since QAbstractSocket::waitForConnected
+// gives up a connect still under way whenever it times out, and so cannot
+// wait in slices; the socket takes the connection once it is made.
 NetResult connectSocket(const NetworkGrant& grant, const NetRequest& request, const SliceWait& wait)
 {
     requireAuthorizedEndpoint(grant, request);
@@ -108,9 +122,11 @@ NetResult connectSocket(const NetworkGrant& grant, const NetRequest& request, co
     grant.state->socket = std::make_unique<QTcpSocket>();
     QTcpSocket& socket = *grant.state->socket;
     socket.setReadBufferSize(kReadBufferBytes);
-    socket.connectToHost(grant.address, static_cast<quint16>(grant.port), QIODevice::ReadWrite);
-    wait.until([&] { return isConnecting(socket); }, [&](int slice) { socket.waitForConnected(slice); });
-    if (isConnected(socket))
+    const std::unique_ptr<platform::TcpConnectAttempt> attempt = startConnect(grant);
+    using State = platform::TcpConnectAttempt::State;
+    wait.until([&] { return attempt->state() == State::Connecting; }, [&](int slice) { attempt->wait(slice); });
+    if (attempt->wait(0) == State::Connected
+        && socket.setSocketDescriptor(attempt->take(), QAbstractSocket::ConnectedState, QIODevice::ReadWrite))
         return valueResult(1);
     socket.abort();
     return valueResult(0);
@@ -137,7 +153,9 @@ NetResult receiveBytes(QTcpSocket& socket, std::int64_t maxBytes, const SliceWai
 {
     wait.until([&] { return socket.bytesAvailable() == 0 && isConnected(socket); },
                [&](int slice) { socket.waitForReadyRead(slice); });
-    const QByteArray received = socket.read(std::clamp<qint64>(maxBytes, 0, kReadBufferBytes));
+    // A socket that never connected was never opened, and has nothing to read.
+    const QByteArray received =
+        socket.isOpen() ? socket.read(std::clamp<qint64>(maxBytes, 0, kReadBufferBytes)) : QByteArray();
     NetResult result;
     result.bytes.assign(received.begin(), received.end());
     return result;
@@ -176,6 +194,18 @@ NetResult networkService(const NetworkGrant& grant, const NetRequest& request, c
     if (request.op == "net.receive")
         return receiveBytes(*socket, request.maxBytes, wait);
     return valueResult(0);
+}
+
+void closeRunConnection(const FileServices& services) noexcept
+{
+    if (!services.network)
+        return;
+    try {
+        NetRequest close;
+        close.op = "net.close";
+        services.network(close, CancelTest());
+    } catch (...) {
+    }
 }
 
 bool isNetworkKind(const std::string& kind)

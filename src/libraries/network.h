@@ -21,8 +21,8 @@ std::string networkResultType(const std::string& kind);
 
 // The one TCP socket of a network grant, or none. Every copy of the run's
 // services shares it; the socket is made and used only on the thread that
-// runs the statements, and dies with net.close, the next net.connect or the
-// last copy of the state.
+// runs the statements, and dies with net.close, the next net.connect, the
+// end of its run (closeRunConnection) or the last copy of the state.
 struct NetworkConnectionState {
     NetworkConnectionState();
     ~NetworkConnectionState();
@@ -43,5 +43,11 @@ struct NetworkGrant {
 // "TCP endpoint not authorized" when net.connect names any other endpoint;
 // connection failures are results. Waits poll `cancelled` every 20 ms at most.
 NetResult networkService(const NetworkGrant& grant, const NetRequest& request, const CancelTest& cancelled);
+
+// Closes what a run's network service left open, as net.close does, so that
+// no copy of the services kept by the caller holds a live connection once
+// the run has ended. Called on the thread that ran the statements; a
+// failure of the service is dropped.
+void closeRunConnection(const FileServices& services) noexcept;
 
 }  // namespace vek::library

@@ -49,12 +49,6 @@ Value makeStringArray(const std::string& type, const std::vector<std::string>& t
     return result;
 }
 
-const std::vector<Value>& noValues()
-{
-    static const std::vector<Value> none;
-    return none;
-}
-
 }  // namespace
 
 Value Runtime::evaluateExpression(const J& node)
@@ -264,11 +258,8 @@ Value Runtime::evaluateDatabaseField(const J& node)
     const Value database = evaluateExpression(node.member(keys::kBase));
     const std::int64_t row = evaluateExpression(node.member(keys::kRow)).intValue;
     const std::string column = evaluateExpression(node.member(keys::kColumn)).text;
+    const std::size_t columnIndex = library::findColumn(library::schemaOrEmpty(database), column, callbacks_);
     const std::vector<Value>& records = database.elements();
-    const std::vector<Value>& schema = records.empty() ? noValues() : records.front().elements();
-    std::size_t columnIndex = 0;
-    while (2 * columnIndex < schema.size() && schema[2 * columnIndex].text != column) ++columnIndex;
-    if (2 * columnIndex >= schema.size()) raiseError("Unknown database column: " + column);
     if (row < 0 || static_cast<std::uint64_t>(row) >= records.size() - 1) raiseError("Invalid database row");
     const std::vector<Value>& fields = records[static_cast<std::size_t>(row) + 1].elements();
     const auto expected = fieldColumnTypes.find(node.member(keys::kId).text);

@@ -1,6 +1,7 @@
 #include "runtime/statement_execution.h"
 
 #include "core/type_strings.h"
+#include "libraries/database_operations.h"
 #include "libraries/file_operations.h"
 #include "libraries/library_statements.h"
 #include "libraries/network.h"
@@ -238,15 +239,6 @@ void executeDeclare(Runtime& runtime, const J& node)
                             isTrue(node.member(keys::kProtected)), node.symbolId);
 }
 
-// Index of the schema column named `column`; the schema holds name and type pairs.
-std::size_t databaseColumn(Runtime& runtime, const std::vector<Value>& schema, const std::string& column)
-{
-    for (std::size_t index = 0; 2 * index + 1 < schema.size(); ++index) {
-        if (schema[2 * index].text == column) return index;
-    }
-    runtime.raiseError("Unknown database column: " + column);
-}
-
 void assignDatabaseField(Runtime& runtime, const J& fieldNode, const J& right)
 {
     runtime.tick(fieldNode);
@@ -257,12 +249,11 @@ void assignDatabaseField(Runtime& runtime, const J& fieldNode, const J& right)
     Value value = runtime.evaluateExpression(right);
 
     Value& database = runtime.elementAt(base);
-    static const std::vector<Value> noSchema;
-    const std::vector<Value>& schema = database.elementCount() > 0 ? database.elements()[0].elements() : noSchema;
-    const std::size_t index = databaseColumn(runtime, schema, column);
+    const Value& schema = library::schemaOrEmpty(database);
+    const std::size_t index = library::findColumn(schema, column, runtime.callbacks());
     if (row < 0 || static_cast<std::uint64_t>(row) + 1 >= database.elementCount())
         runtime.raiseError("Invalid database row");
-    if (value.type != schema[2 * index + 1].text) runtime.raiseError("Database field type mismatch");
+    if (value.type != library::columnType(schema, index)) runtime.raiseError("Database field type mismatch");
     if (value.type == "string" && value.text.size() > runtimeLimits().databaseFieldBytes)
         runtime.raiseError("Database string limit exceeded");
     database.mutableElements()[static_cast<std::size_t>(row) + 1].mutableElements()[index] = std::move(value);
@@ -282,15 +273,6 @@ void executeAssign(Runtime& runtime, const J& node)
     } else {
         runtime.storeExpression(runtime.resolveLvalue(left), node.member(keys::kRight));
     }
-}
-
-bool samePath(const IndexPath& a, const IndexPath& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
 }
 
 void executeSwap(Runtime& runtime, const J& node)
@@ -313,31 +295,6 @@ void executeSwap(Runtime& runtime, const J& node)
 
 // ---- Control flow ----
 
-enum class Comparison { Integer, Float, Boolean, Text };
-
-Comparison comparisonOf(const std::string& type)
-{
-    if (type == "int64") return Comparison::Integer;
-    if (type == "float64") return Comparison::Float;
-    if (type == "bool") return Comparison::Boolean;
-    return Comparison::Text;
-}
-
-bool caseEquals(Comparison comparison, const Value& selector, const Value& value)
-{
-    switch (comparison) {
-    case Comparison::Integer:
-        return selector.intValue == value.intValue;
-    case Comparison::Float:
-        return selector.floatValue == value.floatValue;
-    case Comparison::Boolean:
-        return selector.boolValue == value.boolValue;
-    case Comparison::Text:
-        break;
-    }
-    return selector.text == value.text;
-}
-
 FlowSignal runCase(Runtime& runtime, const J& branch)
 {
     runtime.tick(branch);
@@ -349,7 +306,6 @@ FlowSignal runCase(Runtime& runtime, const J& branch)
 FlowSignal executeSwitch(Runtime& runtime, const J& node)
 {
     const Value selector = runtime.evaluateExpression(node.member(keys::kSelector));
-    const Comparison comparison = comparisonOf(selector.type);
     const J* fallback = nullptr;
     for (const J& branch : node.member(keys::kBody).items) {
         runtime.tick(branch);
@@ -357,7 +313,7 @@ FlowSignal executeSwitch(Runtime& runtime, const J& node)
             fallback = &branch;
             continue;
         }
-        if (caseEquals(comparison, selector, runtime.evaluateExpression(branch.member(keys::kValue))))
+        if (scalarEquals(selector, runtime.evaluateExpression(branch.member(keys::kValue))))
             return runCase(runtime, branch);
     }
     return fallback ? runCase(runtime, *fallback) : FlowSignal::Normal;

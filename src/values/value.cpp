@@ -45,6 +45,15 @@ bool Value::operator<(const Value& other) const
     return text < other.text;
 }
 
+bool scalarEquals(const Value& a, const Value& b)
+{
+    const CommonTypes& types = commonTypes();
+    if (a.type == types.int64) return a.intValue == b.intValue;
+    if (a.type == types.float64) return a.floatValue == b.floatValue;
+    if (a.type == types.boolean) return a.boolValue == b.boolValue;
+    return a.text == b.text;
+}
+
 namespace {
 
 // General notation, 16 significant digits, "." whatever the locale; the

@@ -124,6 +124,10 @@ private:
     std::shared_ptr<std::vector<Value>> elements_;
 };
 
+// Equality of two values of one scalar type, judged by the first one's type:
+// int64 and bool by payload, float64 numerically, any other type by its text.
+bool scalarEquals(const Value& a, const Value& b);
+
 inline Value makeInt64Value(std::int64_t value)
 {
     Value result;

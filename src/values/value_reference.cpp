@@ -17,4 +17,13 @@ void IndexPath::push(std::uint64_t index, bool inlineAllowed)
     count = 0;
 }
 
+bool samePath(const IndexPath& a, const IndexPath& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t step = 0; step < a.size(); ++step) {
+        if (a[step] != b[step]) return false;
+    }
+    return true;
+}
+
 }  // namespace vek

@@ -20,6 +20,9 @@ struct IndexPath {
     std::uint64_t operator[](std::size_t i) const { return heap.empty() ? inlineIndices[i] : heap[i]; }
 };
 
+// The same indices in the same order, however each path stores them.
+bool samePath(const IndexPath& a, const IndexPath& b);
+
 // A variable binding, or an assignable place resolved inside a variable.
 struct ValueReference {
     std::shared_ptr<Value> value;

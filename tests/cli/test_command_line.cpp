@@ -2,11 +2,14 @@
 // without a desktop session.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +24,10 @@ const QString kHelpText = QStringLiteral(
     "VEK_Editor [program.vek]\n"
     "VEK_Editor --run program.vek [--close]\n"
     "VEK_Editor --check program.vek\n");
+
+// What examples/hello.vek prints; a run no one can see writes it to standard
+// output and its status to standard error.
+const QString kHelloOutput = QStringLiteral("Hello from VEK!\n1\n4\n9\n16\n25\nSum: 55\n");
 
 struct ProcessResult {
     int exitCode = -1;
@@ -116,7 +123,11 @@ const CommandLineCase kHeadlessCases[] = {
      "E_CALL: Unknown function: bad name\n"},
     {"check_warnings_only_passes", {"--check", fixture("warnings_only.vek")}, 0, "", ""},
     {"check_example_passes", {"--check", kHello}, 0, "", ""},
-    {"run_that_closes_itself_needs_no_display", {"--run", kHello, "--close"}, 0, "", ""},
+    {"run_that_closes_itself_needs_no_display", {"--run", kHello, "--close"}, 0, kHelloOutput, "Completed\n"},
+    {"run_without_close_needs_a_display", {"--run", kHello}, 2, "",
+     "The Smart Console needs a display; add --close to run the program without one\n"},
+    {"run_without_close_checks_the_display_first", {"--run", fixture("missing.vek")}, 2, "",
+     "The Smart Console needs a display; add --close to run the program without one\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HeadlessCommandLine, ::testing::ValuesIn(kHeadlessCases),
@@ -141,8 +152,12 @@ const CommandLineCase kWindowModeCases[] = {
     {"single_hyphen_is_a_document_path", {"-program.vek"}, 2, "", kEditorUnavailable},
     {"run_validates_first", {"--run", fixture("two_errors.vek"), "--close"}, 1, "",
      "E_TYPE: Expected int64, got float64\n"},
-    {"run_completes", {"--run", kHello, "--close"}, 0, "", ""},
-    {"run_ends_in_an_error", {"--run", fixture("run_error.vek"), "--close"}, 1, "", ""},
+    {"run_completes", {"--run", kHello, "--close"}, 0, kHelloOutput, "Completed\n"},
+    {"run_output_reaches_standard_output_byte_for_byte",
+     {"--run", fixture("prints_without_final_line_feed.vek"), "--close"}, 0,
+     QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C\nno line feed"), "Completed\n"},
+    {"run_ends_in_an_error", {"--run", fixture("run_error.vek"), "--close"}, 1, "before\n",
+     "Error [bad-total]: Progress requires 0 <= current <= total and total > 0\n"},
     {"run_refuses_native_operations", {"--run", fixture("native_call.vek"), "--close"}, 3, "",
      "Unavailable, ambiguous or incompatible native operation: ext.alpha.invert\n"},
     {"run_cannot_ask_for_a_folder_offscreen", {"--run", fixture("reads_file.vek"), "--close"}, 3, "", ""},
@@ -150,5 +165,22 @@ const CommandLineCase kWindowModeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowModeCommandLine, ::testing::ValuesIn(kWindowModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO without a writer, a device that never ends and a folder are refused
+// at once as unreadable files, in both document modes; a program that hung in
+// open or read would end runEditor's wait as "did not exit normally".
+TEST(DocumentPath, WhatIsNotARegularFileIsRefusedAtOnce)
+{
+    const QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("program.vek"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString refusal = QStringLiteral("Not a regular file\n");
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), folder.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        expectOutcome({"check", {"--check", path}, 2, "", refusal}, runEditor({QStringLiteral("--check"), path}));
+        expectOutcome({"run", {"--run", path, "--close"}, 2, "", refusal},
+                      runEditor({QStringLiteral("--run"), path, QStringLiteral("--close")}, QStringLiteral("offscreen")));
+    }
+}
 
 }  // namespace

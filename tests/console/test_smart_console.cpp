@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -33,6 +35,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vek::test {
@@ -111,6 +114,11 @@ protected:
 
     QString shownOutput() const { return part<QPlainTextEdit>("output")->toPlainText(); }
     QString status() const { return part<QLabel>("status")->text(); }
+    // The status line as read: its no-break spaces and word joiners as plain text.
+    QString statusLine() const
+    {
+        return part<QLabel>("statusLine")->text().remove(QChar(0x2060)).replace(QChar::Nbsp, QLatin1Char(' '));
+    }
     QTabWidget* tabs() const { return part<QTabWidget>("tabs"); }
 
     RunSession session;
@@ -127,6 +135,16 @@ TEST_F(ConsoleWindow, ARunThatOnlyPrintsShowsItsOutputAndStatusAndNoOtherTab)
     EXPECT_EQ(tabs()->count(), 1);
     EXPECT_FALSE(button("Stop")->isEnabled());
     EXPECT_TRUE(part<QLineEdit>("input")->isHidden());
+}
+
+// A piece of output that begins with U+FEFF shows it, so the log keeps it too.
+TEST_F(ConsoleWindow, OutputKeepsACharacterThatLooksLikeAByteOrderMark)
+{
+    open();
+    const QString mark(QChar(0xFEFF));
+    startRun(session, program({output("one", mark + "a"), wait("pause", 100), output("two", mark + "b")}));
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(shownOutput(), mark + "a" + mark + "b");
 }
 
 TEST_F(ConsoleWindow, ANewRunReplacesTheOutputAndRemovesTheTabsOfTheLastOne)
@@ -343,20 +361,19 @@ TEST_F(ConsoleWindow, ANodeDisplayedAgainUpdatesItsTab)
 TEST_F(ConsoleWindow, TheStatusLineCountsOperationsAgainstTheBudget)
 {
     open();
-    EXPECT_TRUE(part<QLabel>("statusLine")->text().isEmpty()) << "no run yet";
+    EXPECT_TRUE(statusLine().isEmpty()) << "no run yet";
     startRun(session, program({output("hello", "hello")}));
     ASSERT_TRUE(runEnds());
     const QRegularExpression limited(QStringLiteral(
         R"(^VEK 0\.13\.0\.13 \| AST: [1-9][0-9,]* / 100,000,000 \| [0-9,]+\.[0-9] AST/s \| elapsed [0-9,]+\.[0-9] s \| )"
         R"(budget 0\.0% \| RAM [0-9]+\.[0-9] MiB \| peak [0-9]+\.[0-9] MiB$)"));
-    EXPECT_TRUE(limited.match(part<QLabel>("statusLine")->text()).hasMatch())
-        << part<QLabel>("statusLine")->text().toStdString();
+    EXPECT_TRUE(limited.match(statusLine()).hasMatch()) << statusLine().toStdString();
 
     ASSERT_TRUE(session.startStandardRun(program({output("hello", "hello")}), StepMode::Run, std::string(), {},
                                          std::numeric_limits<std::uint64_t>::max(), false));
     ASSERT_TRUE(runEnds());
-    EXPECT_TRUE(part<QLabel>("statusLine")->text().contains(" / Unlimited | "));
-    EXPECT_TRUE(part<QLabel>("statusLine")->text().contains(" | budget 0.0% | "));
+    EXPECT_TRUE(statusLine().contains(" / Unlimited | "));
+    EXPECT_TRUE(statusLine().contains(" | budget 0.0% | "));
 }
 
 TEST_F(ConsoleWindow, ProgressShowsItsShareAndHidesWithoutATotal)
@@ -393,7 +410,7 @@ TEST_F(ConsoleWindow, CopyAllAndSaveLogHoldTheOutputAndEveryStatus)
     open();
     startRun(session, program({output("hi", "hi\n"), progress("half", 1, 2, "Half")}));
     ASSERT_TRUE(runEnds());
-    const QString log = expectedLog("hi\n", "Completed", part<QLabel>("statusLine")->text(),
+    const QString log = expectedLog("hi\n", "Completed", statusLine(),
                                     QString::fromUtf8("Half | 1 / 2 | ETA: \xE2\x80\x94"));
     QTest::mouseClick(button("Copy all"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), log);
@@ -504,6 +521,220 @@ TEST_F(ConsoleWindow, WindowSizeResizesTheWindowAndRemembersTheSize)
     EXPECT_EQ(settings.value(kConsolePreferredHeightKey).toInt(), 4320);
     EXPECT_EQ(labels, std::vector<QString>({"Console size / Width (px)", "Console size / Height (px)",
                                             "Console size / Width (px)", "Console size / Height (px)"}));
+}
+
+
+// ---- Keys, focus, sizes and texts met at the desk ----
+
+// Before the program reads keys the queue refuses them; Tab and Backtab are
+// then dropped in the terminal instead of moving the focus out of it.
+TEST_F(ConsoleWindow, TabBeforeTheProgramReadsKeysLeavesTheFocusInTheTerminal)
+{
+    open();
+    startRun(session, program({declareInt("k", "k", 0), termWrite("screen", "x"), wait("pause", 1000),
+                               key("key.getkey", "get", "k"), outputVar("show", "k")}));
+    ASSERT_TRUE(eventually([this] { return tabs()->count() == 2; }));
+    auto* terminal = part<TerminalCanvas>("terminal");
+    ASSERT_TRUE(terminal->hasFocus());
+    ASSERT_FALSE(session.snapshot().keysUsed);
+    auto* area = qobject_cast<QScrollArea*>(tabs()->widget(1));
+    ASSERT_TRUE(area);
+    const QPoint scrolled(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+
+    QTest::keyClick(terminal, Qt::Key_Tab);
+    QTest::keyClick(terminal, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(terminal, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(terminal->hasFocus());
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), scrolled);
+
+    ASSERT_TRUE(eventually([this] { return session.snapshot().keysUsed; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(shownOutput(), "97") << "the refused keys were dropped, the later one reached the program";
+}
+
+TEST_F(ConsoleWindow, ShiftTabIsOfferedToTheProgramAsShiftedTab)
+{
+    open();
+    startRun(session, keyEchoProgram(1));
+    ASSERT_TRUE(eventually([this] { return session.snapshot().keysUsed && tabs()->count() == 2; }));
+    auto* terminal = part<TerminalCanvas>("terminal");
+    QTest::keyClick(terminal, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(shownOutput(), QString::number(0x200009) + ",");
+    EXPECT_TRUE(terminal->hasFocus());
+}
+
+// Every button stays whole and inside the window at the narrowest size a
+// document or "Window size..." may ask for.
+TEST_F(ConsoleWindow, TheConsoleNarrowsTo320PixelsWithEveryButtonWhole)
+{
+    open();
+    startRun(session, program({declareVector("a", "a", 3), termWrite("screen", "x"), display("bars", "a", "bar"),
+                               display("table", "a", "table"), progress("load", 1, 8, "Loading"),
+                               output("long", QString(400, QLatin1Char('x')))}));
+    ASSERT_TRUE(runEnds());
+    console->resize(320, 240);
+    QApplication::processEvents();
+    EXPECT_EQ(console->width(), 320);
+    EXPECT_LE(console->minimumSizeHint().width(), 320);
+    for (const QString& text : QStringList{"Copy selection", "Copy all", "Save log", "Stop", "Window size..."}) {
+        QPushButton* shown = button(text);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible()) << text.toStdString();
+        const QRect place(shown->mapTo(console.get(), QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(console->rect().contains(place)) << text.toStdString();
+        EXPECT_GE(shown->width(), shown->sizeHint().width()) << text.toStdString();
+    }
+    const QRect copySelection(button("Copy selection")->mapTo(console.get(), QPoint(0, 0)),
+                              button("Copy selection")->size());
+    const QRect windowSize(button("Window size...")->mapTo(console.get(), QPoint(0, 0)),
+                           button("Window size...")->size());
+    EXPECT_FALSE(copySelection.intersects(windowSize));
+
+    console->resize(760, 480);
+    QApplication::processEvents();
+    EXPECT_EQ(button("Copy selection")->y(), button("Window size...")->y()) << "one row when there is room";
+    EXPECT_GT(button("Stop")->x() - (button("Save log")->x() + button("Save log")->width()), 40)
+        << "Stop and Window size... keep to the right";
+}
+
+// The view may need many polls to take in a long transcript; the run's end
+// is shown only with its last line.
+TEST_F(ConsoleWindow, TheEndingStatusWaitsForTheViewToHoldTheWholeTranscript)
+{
+    open();
+    startRun(session, program({forLoop("lines", "i", 1, 200000, {output("line", "a line of output\n")})}));
+    const RunSnapshot ended = waitForEnd(session);
+    ASSERT_EQ(ended.status, "Completed");
+    auto* view = part<QPlainTextEdit>("output");
+    const auto holdsAll = [view] { return view->document()->blockCount() == 200001; };
+    console->refresh();
+    ASSERT_FALSE(holdsAll()) << "one poll takes in only a part";
+    EXPECT_NE(status(), "Completed");
+    for (int polls = 0; !holdsAll() && polls < 100000; ++polls) {
+        console->refresh();
+        if (!holdsAll()) {
+            ASSERT_NE(status(), "Completed") << "after " << polls << " polls";
+        }
+    }
+    ASSERT_TRUE(holdsAll());
+    EXPECT_EQ(status(), "Completed");
+}
+
+TEST_F(ConsoleWindow, ARefusedAnswerSentWithEnterSelectsItInTheInputLine)
+{
+    open();
+    startRun(session, program({declareInt("n", "n", 0), input("ask", "n", "Age?"), outputVar("show", "n")}));
+    auto* line = part<QLineEdit>("input");
+    ASSERT_TRUE(eventually([&] { return line->hasFocus(); }));
+    QTest::keyClicks(line, "abc");
+    QTest::mouseClick(button("Enter"), Qt::LeftButton);
+    EXPECT_EQ(part<QLabel>("prompt")->text(), QString::fromUtf8("Invalid input \xE2\x80\x94 try again: Age?"));
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(line->selectedText(), "abc");
+
+    QTest::keyClicks(line, "7");
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(shownOutput(), "Age?\n> 7\n7") << "typing replaced the selected answer";
+}
+
+// The status line may wrap only at its " | " separators; copies of it hold
+// plain spaces.
+TEST_F(ConsoleWindow, TheStatusLineBreaksOnlyBetweenItsParts)
+{
+    open();
+    startRun(session, program({output("hello", "hello")}));
+    ASSERT_TRUE(runEnds());
+    const QString shown = part<QLabel>("statusLine")->text();
+    ASSERT_TRUE(shown.startsWith("VEK")) << shown.toStdString();
+    std::set<int> allowed;
+    const QString separator = QStringLiteral(" | ");
+    for (int at = shown.indexOf(separator); at >= 0; at = shown.indexOf(separator, at + 1)) {
+        for (int offset = 0; offset <= separator.size(); ++offset)
+            allowed.insert(at + offset);
+    }
+    ASSERT_GE(allowed.size(), 4u * 6);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    for (int at = breaks.toNextBoundary(); at > 0 && at < shown.size(); at = breaks.toNextBoundary())
+        EXPECT_TRUE(allowed.count(at)) << "a break inside a part at " << at << ": " << shown.mid(0, at).toStdString();
+
+    QTest::mouseClick(button("Copy all"), Qt::LeftButton);
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(copied.size(), 4);
+    EXPECT_EQ(copied[2], statusLine());
+    EXPECT_TRUE(copied[2].contains(" AST/s | elapsed ")) << copied[2].toStdString();
+}
+
+// Drives the coming save dialog: types the name, accepts, and answers the
+// replace question (when one comes) with `replace`.
+struct SaveDialogAnswer {
+    QString name;
+    bool replace = false;
+    bool asked = false;
+};
+
+void answerSaveDialog(SaveDialogAnswer& answer)
+{
+    QTimer::singleShot(0, [&answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            answerSaveDialog(answer);
+            return;
+        }
+        EXPECT_EQ(dialog->windowTitle(), "Save console log");
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(answer.name);
+        QTimer::singleShot(0, [&answer, dialog] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (question) {
+                answer.asked = true;
+                question->button(answer.replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            }
+            if (QApplication::activeModalWidget() == dialog)
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept asks before replacing
+    });
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ConsoleWindow, SaveLogAddsTheTextSuffixAndNeverReplacesAFileUnasked)
+{
+    open();
+    startRun(session, program({output("hi", "hi")}));
+    ASSERT_TRUE(runEnds());
+    QTemporaryDir folder;
+    SaveDialogAnswer answer{folder.filePath("log")};
+    answerSaveDialog(answer);
+    QTest::mouseClick(button("Save log"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(folder.filePath("log")));
+    EXPECT_TRUE(fileBytes(folder.filePath("log.txt")).startsWith("hi\nCompleted\n"));
+    EXPECT_FALSE(answer.asked);
+
+    QFile previous(folder.filePath("log.txt"));
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("keep me");
+    previous.close();
+    SaveDialogAnswer keep{folder.filePath("log")};
+    answerSaveDialog(keep);
+    QTest::mouseClick(button("Save log"), Qt::LeftButton);
+    EXPECT_TRUE(keep.asked) << "the existing file was named before replacing it";
+    EXPECT_EQ(fileBytes(folder.filePath("log.txt")), "keep me");
+
+    SaveDialogAnswer replace{folder.filePath("log"), true};
+    answerSaveDialog(replace);
+    QTest::mouseClick(button("Save log"), Qt::LeftButton);
+    EXPECT_TRUE(replace.asked);
+    EXPECT_TRUE(fileBytes(folder.filePath("log.txt")).startsWith("hi\nCompleted\n"));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST_P(TerminalKeyCodes, MapTheKeyAndItsModifiers)
 const KeyCase kKeyCases[] = {
     {"escape", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), 27},
     {"tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), 9},
+    {"shift_tab_arrives_as_backtab", Qt::Key_Backtab, Qt::ShiftModifier, QString(), 0x200009},
     {"backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), 8},
     {"return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 13},
     {"keypad_enter_adds_no_bit", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), 13},
@@ -114,7 +115,9 @@ TEST_F(CanvasWindow, AnAcceptedKeyStopsAtTheCanvasAndARefusedOneTravelsOn)
     EXPECT_EQ(offered, std::vector<TerminalKeyCode>({'b', 'c'}));
 }
 
-TEST_F(CanvasWindow, TabIsOfferedToTheProgramBeforeItMovesTheFocus)
+// Tab and Shift+Tab are offered to the program; refused, they are dropped
+// rather than moving the focus to the next widget.
+TEST_F(CanvasWindow, TabAndShiftTabStayInTheCanvasWhetherTakenOrNot)
 {
     QTest::keyClick(canvas, Qt::Key_Tab);
     EXPECT_TRUE(canvas->hasFocus());
@@ -122,8 +125,12 @@ TEST_F(CanvasWindow, TabIsOfferedToTheProgramBeforeItMovesTheFocus)
 
     accepting = false;
     QTest::keyClick(canvas, Qt::Key_Tab);
-    EXPECT_EQ(reachedWindow.keys, std::vector<int>({Qt::Key_Tab}));
-    EXPECT_EQ(offered, std::vector<TerminalKeyCode>({9, 9}));
+    QTest::keyClick(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(canvas, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(canvas->hasFocus());
+    EXPECT_EQ(reachedWindow.keys, std::vector<int>({Qt::Key_Shift, Qt::Key_Control}))
+        << "only the modifier presses, which make no code, travel on";
+    EXPECT_EQ(offered, std::vector<TerminalKeyCode>({9, 9, 0x200009, 0x400009}));
 }
 
 TEST_F(CanvasWindow, F1GoesToTheProgramInsteadOfTheHelp)

@@ -203,6 +203,40 @@ struct NodeCase {
     Findings findings;
 };
 
+void expectNodeCases(const std::vector<NodeCase>& cases)
+{
+    for (const NodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Typed typed = typeInStandardScope(c.node);
+        EXPECT_EQ(typed.type, c.type);
+        EXPECT_EQ(typed.findings, c.findings);
+    }
+}
+
+// A literal whose own type is refused has no element type: its items are
+// not compared with a made-up one, so the one fault gives one diagnostic.
+TEST(ExpressionTyping, ItemsOfARefusedContainerTypeAreNotReportedAgain)
+{
+    const J one = literal("one", "int64", str("1"));
+    const auto container = [&one](const char* kind, const char* type) {
+        J node = object({{"kind", str(kind)}, {"id", str("C")}, {"items", array({one})}});
+        if (*type) node.memberRef("type") = str(type);
+        return node;
+    };
+    const Finding noType{"E_FIELD", "Expected nonempty string: type"};
+    const J untypedFill = object({{"kind", str("fill")}, {"id", str("F")}, {"dims", array({one})},
+                                  {"value", literal("zero", "int64", str("0"))}});
+    expectNodeCases({
+        {"list without type", container("list", ""), "", {noType, typeError("Invalid list type")}},
+        {"list of a scalar", container("list", "int64"), "int64", {typeError("Invalid list type")}},
+        {"array without type", container("array", ""), "", {noType, typeError("Invalid array type")}},
+        {"array of a scalar", container("array", "int64"), "int64", {typeError("Invalid array type")}},
+        {"array of an unknown type", container("array", "foo[]"), "foo[]", {typeError("Invalid array type")}},
+        {"fill without type", untypedFill, "",
+         {noType, typeError("Fill requires array rank 1..8"), {"E_ARITY", "Dimension count differs from rank"}}},
+    });
+}
+
 // Shapes the parser never makes: literals as stored in documents, unknown
 // kinds and operators, missing operands.
 TEST(ExpressionTyping, TypesHandBuiltNodes)
@@ -243,19 +277,13 @@ TEST(ExpressionTyping, TypesHandBuiltNodes)
          object({{"kind", str("fill")}, {"id", str("F")}, {"type", str("list<int64>")},
                  {"dims", array({one})}, {"value", literal("v", "int64", str("0"))}}),
          "list<int64>",
-         {typeError("Fill requires array rank 1..8"), {"E_ARITY", "Dimension count differs from rank"},
-          typeError("Expected list<int64>, got int64")}},
+         {typeError("Fill requires array rank 1..8"), {"E_ARITY", "Dimension count differs from rank"}}},
         {"function call", object({{"kind", str("fn.call")}, {"id", str("K")}, {"name", str("f")}, {"args", array({})}}),
          "?",
          {{"E_CALL", "Unknown function: f"},
           {"E_EFFECT", "Calls in expressions reserved until purity analysis; use call statement with result"}}},
     };
-    for (const NodeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Typed typed = typeInStandardScope(c.node);
-        EXPECT_EQ(typed.type, c.type);
-        EXPECT_EQ(typed.findings, c.findings);
-    }
+    expectNodeCases(cases);
 }
 
 TEST(ExpressionTyping, ReportsAtTheNodeBeingTyped)

@@ -235,6 +235,26 @@ TEST(RunSession, KeysAreQueuedOnlyWhileTheProgramUsesTheKeyboard)
     EXPECT_EQ(waitForEnd(session).status, "Stopped");
 }
 
+// A program that waits for the user has counted its operations so far, not
+// only those of the last position report.
+TEST(RunSession, AWaitingProgramShowsTheOperationsCountedSoFar)
+{
+    const std::vector<J> waiting = {
+        program({declareInt("k", "k", 0), input("ask", "k", "?")}),
+        program({declareInt("k", "k", 0), key("key.getkey", "first", "k")}),
+    };
+    for (const J& tree : waiting) {
+        RunSession session;
+        startRun(session, tree);
+        const RunSnapshot held =
+            waitFor(session, [](const RunSnapshot& s) { return s.operations > 0 || !s.running; });
+        EXPECT_TRUE(held.running) << "the run waits";
+        EXPECT_GE(held.operations, 3u) << "the declaration, its literal and the waiting statement";
+        session.requestStop();
+        EXPECT_EQ(waitForEnd(session).status, "Stopped");
+    }
+}
+
 TEST(RunSession, ProgressEstimatesTheTimeLeftOfTheCurrentSeries)
 {
     const J tree = program({

@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -410,16 +413,90 @@ TEST_F(FolderServicesTest, WritesAGreyPngAndReadsItBackEqual)
     EXPECT_EQ(read.pixels, image.pixels);
 }
 
-// The decoder is chosen by the content, whatever the name says.
-TEST_F(FolderServicesTest, ReadsAnyKnownFormatAsGrey)
+// Saves a white 4 x 3 picture in `format` as `file`; false when no writer is installed.
+bool saveWhitePicture(const std::string& file, const char* format)
 {
+    if (!QImageWriter::supportedImageFormats().contains(format)) return false;
     QImage colour(4, 3, QImage::Format_RGB32);
     colour.fill(QColor(255, 255, 255));
-    ASSERT_TRUE(colour.save(QString::fromStdString(path("picture.dat")), "BMP"));
-    const GrayImage read = services.readImage("picture.dat");
-    EXPECT_EQ(read.width, 4u);
-    EXPECT_EQ(read.height, 3u);
-    EXPECT_EQ(read.pixels, std::vector<std::uint8_t>(12, 255));
+    return colour.save(QString::fromStdString(file), format);
+}
+
+// The decoder is chosen by the content, whatever the name says.
+TEST_F(FolderServicesTest, ReadsSelfContainedRasterFormatsAsGrey)
+{
+    for (const char* format : {"bmp", "png", "jpeg", "pbm", "pgm", "ppm", "tiff", "webp", "ico"}) {
+        const std::string name = std::string("picture_") + format + ".dat";
+        if (!saveWhitePicture(path(name), format)) continue;
+        const GrayImage read = services.readImage(name);
+        EXPECT_EQ(read.width, 4u) << format;
+        EXPECT_EQ(read.height, 3u) << format;
+        EXPECT_EQ(read.pixels, std::vector<std::uint8_t>(12, 255)) << format;
+    }
+    // A 1 x 1 GIF whose one pixel takes the first palette entry, white.
+    writeBytes(path("one.gif"), std::string("GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0\x2c\0\0\0\0\x01\0\x01\0\0"
+                                            "\x02\x02\x44\x01\0\x3b",
+                                            35));
+    const GrayImage gif = services.readImage("one.gif");
+    EXPECT_EQ(gif.width, 1u);
+    EXPECT_EQ(gif.pixels, std::vector<std::uint8_t>{255});
+}
+
+bool isDecoderRefusal(const std::string& message)
+{
+    const std::string prefix = "Image decoder/read error: ";
+    const std::string hint = " (check Qt imageformats plugins for this format)";
+    return message.size() >= prefix.size() + hint.size() && message.compare(0, prefix.size(), prefix) == 0 &&
+           message.compare(message.size() - hint.size(), hint.size(), hint) == 0;
+}
+
+std::string svgShowing(const std::string& href)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"4\" height=\"3\"><image x=\"0\" y=\"0\" width=\"4\" height=\"3\" xlink:href=\"" +
+           href + "\"/></svg>";
+}
+
+// Formats that may reference other files, or that are no plain raster, are
+// refused by their content before any of it is parsed.
+TEST_F(FolderServicesTest, RefusesImageFormatsOffTheRasterList)
+{
+    ASSERT_TRUE(saveWhitePicture(outsideFolder + "/secret.png", "png"));
+    writeBytes(path("linked.svg"), svgShowing(outsideFolder + "/secret.png"));
+    writeBytes(path("plain.png"), svgShowing("data:,"));
+    writeBytes(path("packed.svgz"), std::string("\x1f\x8b\x08\0\0\0\0\0", 8));
+    const std::string message = thrownBy([&] { services.readImage("linked.svg"); });
+    EXPECT_TRUE(isDecoderRefusal(message)) << message;
+    EXPECT_NE(message.find("svg"), std::string::npos) << message;
+    std::vector<std::string> refused = {"plain.png", "packed.svgz"};
+    for (const char* format : {"xpm", "xbm", "icns", "wbmp"}) {
+        const std::string name = std::string("picture_") + format + ".png";
+        if (saveWhitePicture(path(name), format)) refused.push_back(name);
+    }
+    for (const std::string& name : refused) {
+        const std::string refusal = thrownBy([&] { services.readImage(name); });
+        EXPECT_TRUE(isDecoderRefusal(refusal)) << name << ": " << refusal;
+    }
+    // A PNG under an SVG name is still a PNG.
+    ASSERT_TRUE(saveWhitePicture(path("really_png.svg"), "png"));
+    EXPECT_EQ(services.readImage("really_png.svg").width, 4u);
+}
+
+// An image link to a FIFO outside the folder would wait for a writer forever.
+TEST_F(FolderServicesTest, SvgLinkToAFifoNeitherBlocksNorReadsIt)
+{
+    const std::string fifo = outsideFolder + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeBytes(path("pipe.svg"), svgShowing(fifo));
+    auto read = std::async(std::launch::async, [&] { return thrownBy([&] { services.readImage("pipe.svg"); }); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked reader go before failing.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        ADD_FAILURE() << "reading the image blocked on the FIFO outside the folder";
+    }
+    const std::string message = read.get();
+    EXPECT_TRUE(isDecoderRefusal(message)) << message;
 }
 
 TEST_F(FolderServicesTest, RefusesImagesItCannotReadOrWrite)
@@ -491,6 +568,15 @@ TEST(RasterizeText, MeasuresLinesAndClipsToTheMaxima)
         EXPECT_EQ(none.height, 0u);
         EXPECT_TRUE(none.pixels.empty());
     }
+}
+
+// Every character takes the same width, also where the platform's fixed font
+// is a proportional one (offscreen).
+TEST(RasterizeText, DrawsInAFixedPitchFont)
+{
+    ensureGuiApplication();
+    using vek::library::rasterizeText;
+    EXPECT_EQ(rasterizeText("iiiiiiii", 1, 1000, 1000).width, rasterizeText("MMMMMMMM", 1, 1000, 1000).width);
 }
 
 }  // namespace

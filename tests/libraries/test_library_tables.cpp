@@ -13,20 +13,27 @@
 namespace {
 
 using vek::library::MutationOp;
+using Family = vek::library::StatementFamily;
 
+// The family is the half each row is routed to.
 TEST(LibraryStatementTable, HasTheSixteenRowsInOrderWithTheirFlags)
 {
     struct Row {
         std::string name;
         bool push, tree, database;
+        Family family;
     };
+    const Family manipulation = Family::Manipulation;
+    const Family drawing = Family::Drawing;
     const std::vector<Row> expected{
-        {"list.append", true, false, false}, {"list.pop", false, false, false},  {"tree.add", true, true, false},
-        {"db.insert", false, false, true},   {"op.copy", false, false, false},   {"op.move", false, false, false},
-        {"op.delete", false, false, false},  {"op.find", false, false, false},   {"op.sort", false, false, false},
-        {"op.filter", false, false, false},  {"draw.clear", false, false, false}, {"draw.point", false, false, false},
-        {"draw.line", false, false, false},  {"draw.rect", false, false, false},  {"draw.circle", false, false, false},
-        {"draw.text", false, false, false},
+        {"list.append", true, false, false, Family::List},  {"list.pop", false, false, false, Family::List},
+        {"tree.add", true, true, false, Family::Tree},      {"db.insert", false, false, true, Family::Database},
+        {"op.copy", false, false, false, manipulation},     {"op.move", false, false, false, manipulation},
+        {"op.delete", false, false, false, manipulation},   {"op.find", false, false, false, manipulation},
+        {"op.sort", false, false, false, manipulation},     {"op.filter", false, false, false, manipulation},
+        {"draw.clear", false, false, false, drawing},       {"draw.point", false, false, false, drawing},
+        {"draw.line", false, false, false, drawing},        {"draw.rect", false, false, false, drawing},
+        {"draw.circle", false, false, false, drawing},      {"draw.text", false, false, false, drawing},
     };
     const auto& table = vek::library::libraryStatementTable();
     ASSERT_EQ(table.size(), expected.size());
@@ -36,6 +43,7 @@ TEST(LibraryStatementTable, HasTheSixteenRowsInOrderWithTheirFlags)
         EXPECT_EQ(table[i].push, expected[i].push);
         EXPECT_EQ(table[i].tree, expected[i].tree);
         EXPECT_EQ(table[i].database, expected[i].database);
+        EXPECT_EQ(table[i].family, expected[i].family);
     }
     EXPECT_EQ(&vek::library::libraryStatementTable(), &table);
     EXPECT_EQ(&vek::library::libraryStatementTable()[3], &table[3]);

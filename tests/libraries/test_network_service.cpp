@@ -1,5 +1,9 @@
 #include "libraries/network.h"
 
+#ifdef __linux__
+#include "support/unanswered_port.h"
+#endif
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -245,6 +249,26 @@ TEST_F(NetworkService, RefusedConnectGivesFalseQuicklyAndLeavesAnUnconnectedSock
     EXPECT_EQ(value(sendOf({1})), -1);
     EXPECT_TRUE(call(receiveOf(10)).bytes.empty());
 }
+
+#ifdef __linux__
+TEST_F(NetworkService, ConnectToAPeerThatDoesNotAnswerWaitsForItsTimeoutOrTheStop)
+{
+    const vek_test::UnansweredPort unanswered;
+    grant.port = unanswered.port();
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(value(connectTo("127.0.0.1", grant.port, 150)), 0);
+    EXPECT_GE(millisecondsSince(start), 150);
+    EXPECT_LT(millisecondsSince(start), 1150);
+    EXPECT_EQ(value(request("net.connected")), 0);
+    EXPECT_EQ(value(sendOf({1})), -1);
+
+    start = Clock::now();
+    auto stopRequested = [&] { return millisecondsSince(start) >= 60; };
+    EXPECT_EQ(call(connectTo("127.0.0.1", grant.port, 60000), stopRequested).value, 0);
+    EXPECT_GE(millisecondsSince(start), 60);
+    EXPECT_LT(millisecondsSince(start), 1060);
+}
+#endif
 
 TEST_F(NetworkService, ReceiveWaitsForItsTimeoutOnAQuietConnection)
 {

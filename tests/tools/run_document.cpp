@@ -1,4 +1,5 @@
-// vek_run_document PROGRAM.vek [--input FILE] [--folder DIR] [--endpoint IP:PORT] [--budget-millions N]
+// vek_run_document PROGRAM.vek [--input FILE] [--keys FILE] [--folder DIR] [--endpoint IP:PORT]
+//                  [--budget-millions N] [--frames] [--screen]
 //
 // Runs one program document through a run session as the stand-alone run
 // does, without windows: stdout receives exactly what the console's output
@@ -12,11 +13,19 @@
 // one is the report folder of a program that lists and writes), every Yes/No
 // question is answered Yes, and --endpoint answers the address and the port.
 // A question without an answer is cancelled.
+//
+// --keys types the key codes of FILE (tools/run_views.h) into the key queue,
+// in order, once the program has used a key statement; a program reading
+// keys should end by itself after the last one. After the transcript,
+// --frames prints what each scientific display shows at the end of the run
+// and --screen the final character terminal.
 #include "core/check_context.h"
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
 #include "libraries/authorization.h"
 #include "libraries/library_statements.h"
+#include "platform/regular_file_reader.h"
+#include "tools/run_views.h"
 #include "values/runtime_limits.h"
 
 #include <QFile>
@@ -48,13 +57,17 @@ enum ExitCode : int { kExitCompleted = 0, kExitNotCompleted = 1, kExitUnusable =
 
 const char* const kCompleted = "Completed";
 const char* const kUsage =
-    "usage: vek_run_document PROGRAM.vek [--input FILE] [--folder DIR] [--endpoint IP:PORT] [--budget-millions N]";
+    "usage: vek_run_document PROGRAM.vek [--input FILE] [--keys FILE] [--folder DIR] [--endpoint IP:PORT]"
+    " [--budget-millions N] [--frames] [--screen]";
 constexpr std::uint64_t kMaxBudgetMillions = 100000;
 constexpr auto kPollInterval = std::chrono::milliseconds(1);
 
 struct Options {
     QString programPath;
     QString inputPath;
+    QString keysPath;
+    bool showFrames = false;
+    bool showScreen = false;
     std::uint64_t budgetMillions = 0;  // 0: the document's budget, else the default setting
     QStringList folders;
     std::optional<QString> endpointAddress;
@@ -108,8 +121,13 @@ bool parseArguments(const QStringList& words, Options& options, std::string& pro
 {
     for (int i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
-        const bool takesValue = word == QLatin1String("--input") || word == QLatin1String("--folder")
-            || word == QLatin1String("--endpoint") || word == QLatin1String("--budget-millions");
+        if (word == QLatin1String("--frames") || word == QLatin1String("--screen")) {
+            (word == QLatin1String("--frames") ? options.showFrames : options.showScreen) = true;
+            continue;
+        }
+        const bool takesValue = word == QLatin1String("--input") || word == QLatin1String("--keys")
+            || word == QLatin1String("--folder") || word == QLatin1String("--endpoint")
+            || word == QLatin1String("--budget-millions");
         if (!takesValue) {
             if (word.startsWith(QLatin1String("--")) || !options.programPath.isEmpty()) {
                 problem = "Unexpected argument: " + word.toStdString();
@@ -125,6 +143,8 @@ bool parseArguments(const QStringList& words, Options& options, std::string& pro
         const QString value = words[++i];
         if (word == QLatin1String("--input"))
             options.inputPath = value;
+        if (word == QLatin1String("--keys"))
+            options.keysPath = value;
         if (word == QLatin1String("--budget-millions")) {
             bool ok = false;
             options.budgetMillions = value.toULongLong(&ok);
@@ -147,13 +167,11 @@ bool parseArguments(const QStringList& words, Options& options, std::string& pro
 
 bool readFile(const QString& path, QByteArray& contents, std::string& problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = "Cannot read " + path.toStdString() + ": " + file.errorString().toStdString();
-        return false;
-    }
-    contents = file.readAll();
-    return true;
+    QString error;
+    if (vek::platform::readRegularFile(path, contents, error))
+        return true;
+    problem = "Cannot read " + path.toStdString() + ": " + error.toStdString();
+    return false;
 }
 
 // Reads, parses and validates the document; on failure `problem` is what the
@@ -164,7 +182,7 @@ bool loadValidatedProgram(const QString& path, vek::J& tree, std::string& proble
     if (!readFile(path, text, problem))
         return false;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    const QJsonDocument document = vek::parseJsonText(text, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         problem = "Invalid JSON";
         return false;
@@ -231,10 +249,24 @@ void answerInput(vek::RunSession& session, std::uint64_t requestId, std::deque<s
     session.requestStop();
 }
 
+// What the user types during the run: console input lines and key codes.
+struct TypedInput {
+    std::deque<std::string> lines;
+    std::deque<std::int64_t> keys;
+};
+
+// Offers the waiting key codes in order while the queue takes them; the
+// queue refuses every code until the program has used a key statement.
+void typeKeys(vek::RunSession& session, std::deque<std::int64_t>& keys)
+{
+    while (!keys.empty() && session.queueKey(keys.front()))
+        keys.pop_front();
+}
+
 // Runs the program exactly as the stand-alone run does, through a run
-// session polled like the console; returns the final status.
-std::string runProgram(const vek::J& tree, const vek::library::FileServices& services, std::uint64_t budget,
-                       std::deque<std::string> inputLines)
+// session polled like the console; returns the final snapshot.
+vek::RunSnapshot runProgram(const vek::J& tree, const vek::library::FileServices& services, std::uint64_t budget,
+                            TypedInput typed)
 {
     vek::RunSession session;
     session.startStandardRun(tree, vek::StepMode::Run, std::string(), services, budget, false);
@@ -245,14 +277,32 @@ std::string runProgram(const vek::J& tree, const vek::library::FileServices& ser
         printed = printNewOutput(snapshot.transcript, printed);
         if (!snapshot.running) {
             std::fflush(stdout);
-            return snapshot.status.toStdString();
+            return snapshot;
         }
         if (snapshot.awaitingInput && snapshot.inputRequestId != answeredRequest) {
             answeredRequest = snapshot.inputRequestId;
-            answerInput(session, answeredRequest, inputLines);
+            answerInput(session, answeredRequest, typed.lines);
         }
+        if (snapshot.keysUsed)
+            typeKeys(session, typed.keys);
         std::this_thread::sleep_for(kPollInterval);
     }
+}
+
+// The views asked for on the command line, after the transcript, each
+// starting on a line of its own.
+void printViews(const vek::RunSnapshot& snapshot, const Options& options)
+{
+    std::string text;
+    if (options.showFrames)
+        text += vek::tools::scientificFramesText(*snapshot.frames);
+    if (options.showScreen && snapshot.terminal)
+        text += vek::tools::terminalScreenText(*snapshot.terminal);
+    const vek::TranscriptText& transcript = snapshot.transcript;
+    if (!text.empty() && !transcript.empty() && transcript.bytes(transcript.size() - 1) != "\n")
+        text.insert(text.begin(), '\n');
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 int failUnusable(const std::string& problem)
@@ -283,6 +333,16 @@ int main(int argc, char** argv)
     QByteArray input;
     if (!options.inputPath.isEmpty() && !readFile(options.inputPath, input, problem))
         return failUnusable(problem);
+    TypedInput typed{splitLines(input), {}};
+    QByteArray keyText;
+    if (!options.keysPath.isEmpty()) {
+        if (!readFile(options.keysPath, keyText, problem))
+            return failUnusable(problem);
+        std::optional<std::deque<std::int64_t>> keys = vek::tools::parseKeyCodes(keyText, problem);
+        if (!keys)
+            return failUnusable(problem);
+        typed.keys = std::move(*keys);
+    }
 
     vek::library::FileServices services;
     CommandLineAnswers answers(options);
@@ -290,7 +350,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Authorization refused\n");
         return kExitRefused;
     }
-    const std::string status = runProgram(tree, services, runBudget(tree, options), splitLines(input));
+    const vek::RunSnapshot snapshot = runProgram(tree, services, runBudget(tree, options), std::move(typed));
+    printViews(snapshot, options);
+    const std::string status = snapshot.status.toStdString();
     std::fprintf(stderr, "%s\n", status.c_str());
     return status == kCompleted ? kExitCompleted : kExitNotCompleted;
 }

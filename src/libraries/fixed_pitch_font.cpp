@@ -1,4 +1,4 @@
-#include "console/fixed_pitch_font.h"
+#include "libraries/fixed_pitch_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
