@@ -107,7 +107,7 @@ const Document& documentOf(int targetNodes)
     document.json = writer.write(targetNodes);
     document.nodes = writer.nodes();
     document.tree = treeOf(document.json);
-    vek::CheckContext context;
+    vek::CheckContext context(vek::library::libraryRules());
     if (!context.validateProgram(document.tree).empty() || !context.warnings.empty())
         throw std::logic_error("the generated program does not validate cleanly");
     return documents.emplace(targetNodes, std::move(document)).first->second;
@@ -134,7 +134,8 @@ void BM_ReadAndValidate(benchmark::State& state)
     const Document& document = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const vek::J tree = treeOf(document.json);
-        const std::vector<vek::Diagnostic> errors = vek::CheckContext().validateProgram(tree);
+        vek::CheckContext context(vek::library::libraryRules());
+        const std::vector<vek::Diagnostic> errors = context.validateProgram(tree);
         benchmark::DoNotOptimize(errors);
     }
     setNodeCounters(state, document);
@@ -144,7 +145,8 @@ void BM_Validate(benchmark::State& state)
 {
     const Document& document = documentOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const std::vector<vek::Diagnostic> errors = vek::CheckContext().validateProgram(document.tree);
+        vek::CheckContext context(vek::library::libraryRules());
+        const std::vector<vek::Diagnostic> errors = context.validateProgram(document.tree);
         benchmark::DoNotOptimize(errors);
     }
     setNodeCounters(state, document);
@@ -192,7 +194,6 @@ BENCHMARK(BM_ParseExpressions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    vek::library::installLibraryRules();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

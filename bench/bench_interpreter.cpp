@@ -1,11 +1,10 @@
 // Costs of whole program runs through the interpreter, with the options a
 // standard run ships with (prepared tree, slot cache, inline paths, literal
 // cache; no profiling) and no budget. The programs are those that
-// bench/compare.sh times against their Python twins: recursive calls, a tight
-// integer while loop, element stores and loads on a large array, sorting a
-// large list and filtering a large database.
+// bench/compare.sh times against their Python and Lua twins: recursive
+// calls, a tight integer while loop, element stores and loads on a large
+// array, sorting a large list and filtering a large database.
 #include "core/json_node.h"
-#include "libraries/library_statements.h"
 #include "runtime/runtime.h"
 #include "values/runtime_error.h"
 
@@ -32,10 +31,7 @@ vek::J loadProgram(const char* name)
 std::string runProgram(const vek::J& program)
 {
     vek::Runtime runtime(UINT64_MAX);
-    runtime.prepare = true;
-    runtime.slotCache = true;
-    runtime.inlinePaths = true;
-    runtime.literalCache = true;
+    runtime.configure(vek::InterpreterOptions());
     std::string output;
     runtime.run(program, [&output](const std::string& text, bool lineBreak) {
         output += text;
@@ -64,7 +60,7 @@ void BM_Program(benchmark::State& state, const char* name, const char* expected)
     }
 }
 
-BENCHMARK_CAPTURE(BM_Program, fib27, "fib.vek", "196418\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Program, fib30, "fib.vek", "832040\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Program, while3M, "while_sum.vek", "8999997\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Program, array200k, "array_sum.vek", "19999900000\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Program, sort200k, "sort_list.vek", "29237 1074020570 2147465837\n")
@@ -75,7 +71,6 @@ BENCHMARK_CAPTURE(BM_Program, filter100k, "filter_database.vek", "49899 4 99999\
 
 int main(int argc, char** argv)
 {
-    vek::library::installLibraryRules();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

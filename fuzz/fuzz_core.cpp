@@ -90,7 +90,7 @@ void fuzzDocument(const QByteArray& bytes)
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) return;
     const vek::J tree = vek::readJson(QJsonValue(document.object()));
-    vek::CheckContext().validateProgram(tree);
+    vek::CheckContext(vek::library::libraryRules()).validateProgram(tree);
     const QJsonValue written = vek::writeJson(tree);
     if (!sameTree(vek::readJson(written), tree)) {
         reportMismatch("document changed through the node tree",
@@ -121,12 +121,6 @@ void fuzzExpression(const std::uint8_t* data, std::size_t size)
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    vek::library::installLibraryRules();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,4 +7,4 @@ def fib(n):
     return a + b
 
 
-print(fib(27))
+print(fib(30))

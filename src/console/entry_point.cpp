@@ -5,6 +5,7 @@
 #include "console/window_modes.h"
 #include "core/check_context.h"
 #include "core/json_node.h"
+#include "libraries/library_statements.h"
 #include "platform/display.h"
 #include "platform/regular_file_reader.h"
 #include "values/runtime_limits.h"
@@ -109,7 +110,7 @@ int loadValidatedProgram(const QString& path, J& tree)
         return kExitBadInput;
     }
     tree = readJson(QJsonValue(document.object()));
-    const std::vector<Diagnostic> errors = CheckContext().validateProgram(tree);
+    const std::vector<Diagnostic> errors = CheckContext(library::libraryRules()).validateProgram(tree);
     if (!errors.empty()) {
         const Diagnostic& first = errors.front();
         showEntryWarning(QString::fromStdString(first.code + ": " + first.message));

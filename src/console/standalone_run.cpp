@@ -145,7 +145,9 @@ int runStandaloneRun(const J& tree, const QString& documentPath, bool closeAtEnd
     SmartConsole console(session);
     applySettingsAndSize(console, tree, documentPath, settings);
     console.show();
-    session.startStandardRun(J(tree), StepMode::Run, std::string(), services, runBudget(tree, settings), false);
+    RunOptions options;
+    options.budget = runBudget(tree, settings);
+    session.startStandardRun(J(tree), services, options);
 
     // Where no window can be seen, the run's output and status go to the
     // standard streams instead, so that scripts see them.

@@ -11,6 +11,8 @@
 
 namespace vek {
 
+struct LibraryRules;
+
 // The type of an expression or place whose fault was already reported.
 // expectType accepts it against any type, so that one fault gives one
 // diagnostic; checks that derive a type from a refused one give it too.
@@ -57,7 +59,11 @@ public:
     std::int32_t loopDepth = 0;
     std::int32_t concurrentDepth = 0;
 
-    CheckContext() = default;
+    // The families' validation halves come from the library layer
+    // (vek::library::libraryRules()); the table must outlive the context.
+    explicit CheckContext(const LibraryRules& rules) : rules_(&rules) {}
+
+    const LibraryRules& libraryRules() const { return *rules_; }
 
     std::vector<Diagnostic> validateProgram(const J& document);
 
@@ -90,12 +96,13 @@ public:
     void leaveNested() { --nestingDepth_; }
 
 private:
+    const LibraryRules* rules_;
     std::int32_t nestingDepth_ = 0;
     bool nestingReported_ = false;
 };
 
 // The type of one expression outside a document walk; kNoType when typing
 // reported any error.
-std::string inferExpressionType(const J& node, const Scope& scope);
+std::string inferExpressionType(const J& node, const Scope& scope, const LibraryRules& rules);
 
 }  // namespace vek

@@ -359,12 +359,12 @@ std::string typeBinary(CheckContext& context, const J& node)
 
 std::string typeDatabaseBuiltin(CheckContext& context, const J& node)
 {
-    return libraryRules().inferDatabaseBuiltin(context, node);
+    return context.libraryRules().inferDatabaseBuiltin(context, node);
 }
 
 std::string typeTreeBuiltin(CheckContext& context, const J& node)
 {
-    return libraryRules().inferTreeBuiltin(context, node);
+    return context.libraryRules().inferTreeBuiltin(context, node);
 }
 
 using ExpressionRule = std::string (*)(CheckContext&, const J&);
@@ -429,9 +429,9 @@ std::string CheckContext::expressionType(const J& node)
     return type;
 }
 
-std::string inferExpressionType(const J& node, const Scope& scope)
+std::string inferExpressionType(const J& node, const Scope& scope, const LibraryRules& rules)
 {
-    CheckContext context;
+    CheckContext context(rules);
     context.scopes.push_back(scope);
     const std::string type = context.expressionType(node);
     return context.errors.empty() ? type : kNoType;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace vek {
@@ -65,9 +66,70 @@ bool locateNodeById(J& node, const std::string& id, J*& array, unsigned& index)
     return false;
 }
 
+// The UTF-8 form of the text; ASCII, the usual case, is copied without the
+// intermediate byte array.
 std::string toUtf8(const QString& text)
 {
-    return text.toUtf8().toStdString();
+    const QChar* const units = text.constData();
+    const std::size_t length = static_cast<std::size_t>(text.size());
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i].unicode();
+        if (unit >= 0x80) return text.toUtf8().toStdString();
+        bytes[i] = static_cast<char>(unit);
+    }
+    return bytes;
+}
+
+void readInto(const QJsonValue& value, J& node);
+
+// Members and elements are read in place, into the entries that hold them.
+void readObjectInto(const QJsonObject& object, J& node)
+{
+    node.type = J::Type::Object;
+    std::vector<SortedMembers<J>::Entry> entries;
+    entries.reserve(static_cast<std::size_t>(object.size()));
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(MemberKey::fromQString(it.key())),
+            std::forward_as_tuple());
+        readInto(it.value(), entries.back().second);
+    }
+    node.members.assign(std::move(entries));
+}
+
+void readArrayInto(const QJsonArray& array, J& node)
+{
+    node.type = J::Type::Array;
+    node.items.resize(static_cast<std::size_t>(array.size()));
+    std::size_t index = 0;
+    for (const QJsonValue& element : array) readInto(element, node.items[index++]);
+}
+
+// Fills a Null node with the tree of the value.
+void readInto(const QJsonValue& value, J& node)
+{
+    switch (value.type()) {
+    case QJsonValue::Object:
+        readObjectInto(value.toObject(), node);
+        break;
+    case QJsonValue::Array:
+        readArrayInto(value.toArray(), node);
+        break;
+    case QJsonValue::String:
+        node.type = J::Type::String;
+        node.text = toUtf8(value.toString());
+        break;
+    case QJsonValue::Bool:
+        node.type = J::Type::Bool;
+        node.boolValue = value.toBool();
+        break;
+    case QJsonValue::Double:
+        node.type = J::Type::Number;
+        node.text = toUtf8(QString::number(value.toDouble(), 'g', 17));
+        break;
+    default:
+        break;
+    }
 }
 
 J numberNode(const std::string& text)
@@ -136,7 +198,7 @@ J J::fromStdString(const std::string& value)
     return node;
 }
 
-const J& J::findMember(const std::string& key) const
+const J& J::findMember(std::string_view key) const
 {
     const auto found = members.find(key);
     return found == members.end() ? nullNode() : found->second;
@@ -178,7 +240,7 @@ J& J::memberRef(const std::string& key)
 
 bool J::hasMember(const std::string& key) const
 {
-    return members.count(key) != 0;
+    return members.find(key) != members.end();
 }
 
 QString J::memberText(const J& node, const std::string& key)
@@ -243,7 +305,7 @@ bool J::hasOnlyKeys(const QStringList& keys) const
 {
     if (type != Type::Object) return false;
     for (const auto& entry : members) {
-        if (!keys.contains(decodeUtf8(entry.first))) return false;
+        if (!keys.contains(decodeUtf8(entry.first.text()))) return false;
     }
     return true;
 }
@@ -257,35 +319,7 @@ const J& nullNode()
 J readJson(const QJsonValue& value)
 {
     J node;
-    switch (value.type()) {
-    case QJsonValue::Object: {
-        node.type = J::Type::Object;
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            node.memberRef(toUtf8(it.key())) = readJson(it.value());
-        }
-        break;
-    }
-    case QJsonValue::Array: {
-        node.type = J::Type::Array;
-        const QJsonArray array = value.toArray();
-        node.items.reserve(static_cast<std::size_t>(array.size()));
-        for (const QJsonValue& element : array) node.items.push_back(readJson(element));
-        break;
-    }
-    case QJsonValue::String:
-        node = J::fromQString(value.toString());
-        break;
-    case QJsonValue::Bool:
-        node.type = J::Type::Bool;
-        node.boolValue = value.toBool();
-        break;
-    case QJsonValue::Double:
-        node = numberNode(toUtf8(QString::number(value.toDouble(), 'g', 17)));
-        break;
-    default:
-        break;
-    }
+    readInto(value, node);
     return node;
 }
 
@@ -309,7 +343,7 @@ QJsonValue writeJson(const J& node)
     case J::Type::Object: {
         QJsonObject object;
         for (const auto& entry : node.members) {
-            object.insert(decodeUtf8(entry.first), writeJson(entry.second));
+            object.insert(decodeUtf8(entry.first.text()), writeJson(entry.second));
         }
         return object;
     }

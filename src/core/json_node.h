@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sorted_members.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -9,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,8 +22,9 @@ struct KindRef;
 
 // One node of a program document and, at the same time, one JSON value.
 // Numbers are kept as their decimal text; object members are sorted by the
-// unsigned bytes of their keys. The cached fields are filled by prepare()
-// before a run and are never written to a document.
+// unsigned bytes of their keys, each key a shared handle to its text. The
+// cached fields are filled by prepare() before a run and are never written
+// to a document.
 class J {
 public:
     enum class Type : std::uint32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
@@ -37,12 +39,14 @@ public:
     std::string text;
     bool boolValue = false;
     std::vector<J> items;
-    std::map<std::string, J> members;  // std::string compares bytes as unsigned char
+    SortedMembers<J> members;
 
     // Remembered member lookups: a lookup made with the very key object given
     // to cacheMember skips the search. The interpreter sets them on its own
     // copy of a program; a copy of a node starts without them and memberRef
     // forgets them, since either leaves them pointing at the wrong members.
+    // Changing `members` directly leaves them stale: nothing does that to a
+    // node that remembers lookups.
     // The entries live on the heap, so that an uncached node pays one
     // pointer; they are placed by the key's address, so that a remembered
     // lookup usually costs one comparison.
@@ -91,9 +95,13 @@ public:
         if (const CachedMember* cached = memberCache.entries.get()) {
             const CachedMember& entry = cached[MemberCache::home(key)];
             if (entry.key == &key) return *entry.value;
+            return searchMember(key);
         }
-        return searchMember(key);
+        return findMember(key);
     }
+    // A key written in place, which no cache can hold, is looked up without
+    // building a string.
+    const J& member(const char* key) const { return findMember(key); }
     // Remembers where the member of this key object is; false when the cache is full.
     bool cacheMember(const std::string& key);
     // Inserts a Null member at its sorted place when the key is absent.
@@ -119,7 +127,7 @@ public:
 private:
     // member() past the key's home entry: the other entries, then the members.
     const J& searchMember(const std::string& key) const;
-    const J& findMember(const std::string& key) const;
+    const J& findMember(std::string_view key) const;
 };
 
 // The one process-wide null node.

@@ -1,7 +1,7 @@
 #include "core/kind_table.h"
 
 #include "core/json_node.h"
-#include "core/library_rules.h"
+#include "core/kind_list.h"
 #include "core/type_strings.h"
 
 #include <cstring>
@@ -11,48 +11,19 @@ namespace vek {
 
 namespace {
 
-// Codes 1 to 76 are sorted; names added later are appended so that existing
-// codes never change.
-const char* const kKindNames[] = {
-    "",              "*",              "+",                "-",             "/",
-    "<=",            ">=",             "array",            "binary",        "cast",
-    "database",      "db.insert",      "db_bool",          "db_field",      "db_find",
-    "db_int",        "db_real",        "db_string",        "declare",       "div",
-    "file",          "fill",           "flow.break",       "flow.continue", "flow.default",
-    "flow.for",      "flow.if",        "flow.return",      "flow.stop",     "flow.switch",
-    "flow.while",    "fn.async",       "fn.call",          "fn.parallel",   "fn.recurse",
-    "fn.timer",      "fn.wait",        "format",           "index",         "io.display",
-    "io.input",      "io.output",      "io.read",          "io.write",      "list",
-    "list.append",   "list.pop",       "literal",          "logic.and",     "logic.eq",
-    "logic.gt",      "logic.lt",       "logic.ne",         "logic.not",     "logic.or",
-    "logic.xor",     "neg",            "op.assign",        "op.copy",       "op.delete",
-    "op.filter",     "op.find",        "op.move",          "op.sort",       "op.swap",
-    "optional.none", "optional.present", "optional.some",  "optional.value", "size",
-    "sys.comment",   "sys.progress",   "tree",             "tree.add",      "tree_parent",
-    "tree_value",    "var",            "io.listdir",       "text_lower_ascii", "text_csv",
-    "text_html",     "math_exp",       "math_log",         "text_trim_ascii", "text_split",
-    "io.image_read", "io.image_write", "csv_parse",        "text_parse_int", "draw.clear",
-    "draw.point",    "draw.line",      "draw.rect",        "draw.circle",   "draw.text",
-    "io.binary_read", "bit_and",       "bit_or",           "bit_xor",       "bit_not",
-    "bit_shl",       "bit_shr",        "byte_ascii",       "net.connect",   "net.close",
-    "net.send",      "net.receive",    "net.available",    "net.connected",
-};
-
-constexpr std::uint16_t kLiteralCode = 47;
-constexpr std::uint16_t kForCode = 25;
+constexpr auto kLiteralCode = static_cast<std::uint16_t>(KindCode::Literal);
+constexpr auto kForCode = static_cast<std::uint16_t>(KindCode::FlowFor);
 
 std::vector<KindEntry> buildKindTable()
 {
-    const auto findStatement = libraryRules().findStatement;
     std::vector<KindEntry> table;
-    table.reserve(sizeof kKindNames / sizeof kKindNames[0]);
+    table.reserve(kKindCount);
     for (const char* name : kKindNames) {
         KindEntry row;
         row.name = name;
         row.databaseFunction = isDatabaseFunction(row.name);
         row.treeAccessor = isTreeAccessorName(row.name);
         row.fileOperation = isFileOperationName(row.name);
-        row.mutation = (findStatement && !row.name.empty()) ? findStatement(row.name) : nullptr;
         table.push_back(std::move(row));
     }
     return table;

@@ -12,10 +12,10 @@ namespace library {
 struct MutationOp;
 }
 
-// What the kind table and the validator need of the library families. The
-// families sit above the core (their validation halves use CheckContext), so
-// the library layer lends these functions once at start-up through
-// vek::library::installLibraryRules().
+// What the validator needs of the library families. The families sit above
+// the core (their validation halves use CheckContext), so the library layer
+// lends these functions to each CheckContext: vek::library::libraryRules()
+// gives the table.
 struct LibraryRules {
     const library::MutationOp* (*findStatement)(const std::string& kind) = nullptr;
     void (*checkStatement)(const library::MutationOp& row, CheckContext& context, const J& node) = nullptr;
@@ -31,11 +31,5 @@ struct LibraryRules {
     int (*terminalOperandCount)(const std::string& kind) = nullptr;
     std::string (*terminalOperandType)(const std::string& kind) = nullptr;
 };
-
-// Installs the rules; later calls replace nothing once the first is in place.
-void setLibraryRules(const LibraryRules& rules);
-// The installed rules; aborts with a message when none were installed, since
-// every program must install them before it prepares or validates a tree.
-const LibraryRules& libraryRules();
 
 }  // namespace vek

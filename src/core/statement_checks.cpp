@@ -110,7 +110,7 @@ bool checkNativeCall(CheckContext& context, const J& node, const std::string&)
 void checkNetwork(CheckContext& context, const J& node, const std::string& kind)
 {
     refuseInBranch(context, node, "E_EFFECT", "Network unavailable in concurrent branches");
-    const LibraryRules& rules = libraryRules();
+    const LibraryRules& rules = context.libraryRules();
     const std::vector<std::string> parameters = rules.networkParameterTypes(kind);
     const std::vector<J>& args = node.member("args").items;
     if (args.size() == parameters.size()) {
@@ -134,7 +134,7 @@ void checkKeyboard(CheckContext& context, const J& node, const std::string& kind
 void checkTerminal(CheckContext& context, const J& node, const std::string& kind)
 {
     refuseInBranch(context, node, "E_EFFECT", "Terminal unavailable in concurrent branches");
-    const LibraryRules& rules = libraryRules();
+    const LibraryRules& rules = context.libraryRules();
     const std::vector<J>& args = node.member("args").items;
     if (args.size() != static_cast<std::size_t>(rules.terminalOperandCount(kind)))
         context.addDiagnostic(node, "E_ARITY", "Wrong terminal argument count");
@@ -146,7 +146,7 @@ void checkTerminal(CheckContext& context, const J& node, const std::string& kind
 // Statements of the library families; false when the kind belongs to none.
 bool checkFamilyStatement(CheckContext& context, const J& node, const std::string& kind)
 {
-    const LibraryRules& rules = libraryRules();
+    const LibraryRules& rules = context.libraryRules();
     if (rules.isIoOperation(kind)) {
         rules.checkFileIo(context, node);
     } else if (rules.isNetworkKind(kind)) {

@@ -12,7 +12,7 @@ void RunSession::onStatement(const Runtime& runtime, const std::string& nodeId, 
 {
     if (!stop_ && !pauseRulesArmed_.load(std::memory_order_acquire)) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    if (stop_) throw RuntimeError(nodeId, kExecutionCancelled);
+    if (stop_) throw cancellationAt(nodeId);
     if (!pauseRuleMatches(nodeId, callDepth)) return;
 
     snapshot_.pausedFrame = std::make_shared<const PausedFrame>(buildWatchSnapshot(runtime, nodeId));
@@ -24,7 +24,7 @@ void RunSession::onStatement(const Runtime& runtime, const std::string& nodeId, 
     ++snapshot_.revision;
 
     wake_.wait(lock, [this] { return !snapshot_.paused || stop_; });
-    if (stop_) throw RuntimeError(nodeId, kExecutionCancelled);
+    if (stop_) throw cancellationAt(nodeId);
 }
 
 void RunSession::armPauseRules()

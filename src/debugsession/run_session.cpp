@@ -18,28 +18,26 @@ RunSession::~RunSession()
     joinWorker();
 }
 
-bool RunSession::startRun(const J& program, StepMode mode, const std::string& runToNode,
-                          const library::FileServices& services, std::uint64_t budget, bool profiling, bool prepare,
-                          bool slotCache, bool inlinePaths, bool literalCache, bool nativeAudit)
+bool RunSession::startRun(const J& program, const library::FileServices& services, const RunOptions& options,
+                          const InterpreterOptions& interpreter)
 {
     requestStop();
     joinWorker();
-    auto run = std::make_shared<const RunArguments>(
-        RunArguments{program, services, budget, profiling, prepare, slotCache, inlinePaths, literalCache, nativeAudit});
-    resetForRun(*run, mode, runToNode);
+    auto run = std::make_shared<const RunArguments>(RunArguments{program, services, options, interpreter});
+    resetForRun(*run);
     if (worker_.start(workerStackBytes_, [this, run] { workerMain(*run); })) return true;
     finishRun(kStatusNoWorker, 0, std::string());
     return false;
 }
 
-bool RunSession::startStandardRun(const J& program, StepMode mode, const std::string& runToNode,
-                                  const library::FileServices& services, std::uint64_t budget, bool nativeAudit)
+bool RunSession::startStandardRun(const J& program, const library::FileServices& services,
+                                  const RunOptions& options)
 {
-    return startRun(program, mode, runToNode, services, budget, false, true, true, true, true, nativeAudit);
+    return startRun(program, services, options, InterpreterOptions());
 }
 
 // Everything but the breakpoints starts afresh; the revision keeps growing.
-void RunSession::resetForRun(const RunArguments& run, StepMode mode, const std::string& runToNode)
+void RunSession::resetForRun(const RunArguments& run)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::uint64_t revision = snapshot_.revision;
@@ -47,11 +45,11 @@ void RunSession::resetForRun(const RunArguments& run, StepMode mode, const std::
     snapshot_.revision = revision + 1;
     snapshot_.runId = revision + 1;
     snapshot_.running = true;
-    snapshot_.prepared = run.prepare || run.slotCache || run.literalCache;
-    snapshot_.slotCache = run.slotCache;
-    snapshot_.inlinePaths = run.inlinePaths;
-    snapshot_.literalCache = run.literalCache;
-    snapshot_.budget = run.budget;
+    snapshot_.prepared = run.interpreter.prepared();
+    snapshot_.slotCache = run.interpreter.slotCache;
+    snapshot_.inlinePaths = run.interpreter.inlinePaths;
+    snapshot_.literalCache = run.interpreter.literalCache;
+    snapshot_.budget = run.options.budget;
     transcript_.clear();
     prompt_.clear();
     inputType_.clear();
@@ -61,9 +59,9 @@ void RunSession::resetForRun(const RunArguments& run, StepMode mode, const std::
     progressBaseTime_ = startTime_;
     progressBaseCurrent_ = 0;
     setStatus(kStatusRunning);
-    stepMode_ = mode;
+    stepMode_ = run.options.mode;
     stepDepth_ = 0;
-    runToNode_ = runToNode;
+    runToNode_ = run.options.runToNode;
     pauseRequested_ = false;
     armPauseRules();
     answerReady_ = false;

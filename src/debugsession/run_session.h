@@ -6,6 +6,7 @@
 #include "debugsession/transcript_text.h"
 #include "libraries/host_services.h"
 #include "platform/worker_thread.h"
+#include "runtime/interpreter_options.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -22,12 +23,19 @@ namespace vek {
 class Runtime;
 
 constexpr std::size_t kKeyQueueLength = 256;
-// The message of every wait and statement that a stop request ends.
-inline const char* const kExecutionCancelled = "Execution cancelled";
 // The status of a run whose worker thread could not be created.
 inline const char* const kStatusNoWorker = "Worker thread could not be started";
 // The status of a run ended by an exception that is not a standard one.
 inline const char* const kStatusUnknownFailure = "Unknown error";
+
+// How one run starts: the debugger's first rule, the budget and the audit.
+struct RunOptions {
+    StepMode mode = StepMode::Run;
+    // The node StepMode::RunToNode runs to.
+    std::string runToNode;
+    std::uint64_t budget = 0;
+    bool nativeAudit = false;
+};
 
 // Joins one program run at a time to the windows that show it. The windows
 // never block on the worker: they copy snapshot() on a timer and hand input,
@@ -44,12 +52,10 @@ public:
     // Ends any previous run and starts a new worker on copies of the program
     // and the services. False when no thread could be created: the run has
     // then already ended with kStatusNoWorker.
-    bool startRun(const J& program, StepMode mode, const std::string& runToNode,
-                  const library::FileServices& services, std::uint64_t budget, bool profiling, bool prepare,
-                  bool slotCache, bool inlinePaths, bool literalCache, bool nativeAudit);
-    // startRun with the options every run ships with.
-    bool startStandardRun(const J& program, StepMode mode, const std::string& runToNode,
-                          const library::FileServices& services, std::uint64_t budget, bool nativeAudit);
+    bool startRun(const J& program, const library::FileServices& services, const RunOptions& options,
+                  const InterpreterOptions& interpreter);
+    // startRun with the interpreter every run ships with.
+    bool startStandardRun(const J& program, const library::FileServices& services, const RunOptions& options);
     RunSnapshot snapshot() const;
     // Request id 0 answers whichever request is pending.
     bool submitInput(const std::string& text, std::uint64_t requestId = 0);
@@ -88,16 +94,11 @@ private:
     struct RunArguments {
         J program;
         library::FileServices services;
-        std::uint64_t budget = 0;
-        bool profiling = false;
-        bool prepare = false;
-        bool slotCache = false;
-        bool inlinePaths = false;
-        bool literalCache = false;
-        bool nativeAudit = false;
+        RunOptions options;
+        InterpreterOptions interpreter;
     };
 
-    void resetForRun(const RunArguments& run, StepMode mode, const std::string& runToNode);
+    void resetForRun(const RunArguments& run);
     void workerMain(const RunArguments& run) noexcept;
     std::string runProgram(Runtime& runtime, const RunArguments& run);
     void installHooks(Runtime& runtime);

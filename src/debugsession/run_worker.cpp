@@ -2,7 +2,6 @@
 
 #include "debugsession/steady_nanoseconds.h"
 #include "libraries/network.h"
-#include "runtime/run_errors.h"
 #include "runtime/runtime.h"
 #include "values/runtime_error.h"
 
@@ -15,10 +14,10 @@ namespace vek {
 namespace {
 
 // The status of a run ended by the exception being handled; a stop turns
-// the run error it causes into "Stopped" whatever its location. Memory
-// exhaustion, wherever it arose, is located as a run error at `location`,
-// the node the run reached, when there is one.
-std::string failureStatus(bool stopped, const std::string& location)
+// the run error it causes into "Stopped" whatever its location. The runtime
+// turns memory exhaustion during the run into a run error; one outside it
+// has no location.
+std::string failureStatus(bool stopped)
 {
     try {
         throw;
@@ -26,7 +25,7 @@ std::string failureStatus(bool stopped, const std::string& location)
         if (stopped) return kStatusStopped;
         return "Error [" + error.location + "]: " + error.what();
     } catch (const std::bad_alloc&) {
-        return location.empty() ? kOutOfMemory : "Error [" + location + "]: " + kOutOfMemory;
+        return kOutOfMemory;
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
@@ -54,12 +53,12 @@ void RunSession::workerMain(const RunArguments& run) noexcept
             std::lock_guard<std::mutex> lock(mutex_);
             workerThread_ = std::this_thread::get_id();
         }
-        Runtime runtime(run.budget);
+        Runtime runtime(run.options.budget);
         status = runProgram(runtime, run);
         operations = runtime.operations;
         report = runReport(runtime);
     } catch (...) {
-        status = failureStatus(stop_, std::string());
+        status = failureStatus(stop_);
     }
     library::closeRunConnection(run.services);
     finishRun(status, operations, report);
@@ -67,12 +66,8 @@ void RunSession::workerMain(const RunArguments& run) noexcept
 
 std::string RunSession::runProgram(Runtime& runtime, const RunArguments& run)
 {
-    runtime.profiling = run.profiling;
-    runtime.nativeAudit = run.nativeAudit;
-    runtime.slotCache = run.slotCache;
-    runtime.inlinePaths = run.inlinePaths;
-    runtime.literalCache = run.literalCache;
-    runtime.prepare = run.prepare || run.slotCache || run.literalCache;
+    runtime.configure(run.interpreter);
+    runtime.nativeAudit = run.options.nativeAudit;
     nextPosition_ = steadyNanoseconds();
     startMemoryGuard();
     installHooks(runtime);
@@ -81,7 +76,7 @@ std::string RunSession::runProgram(Runtime& runtime, const RunArguments& run)
         runtime.run(run.program, [this](const std::string& text, bool lineBreak) { appendOutput(text, lineBreak); });
         return kStatusCompleted;
     } catch (...) {
-        return failureStatus(stop_, runtime.location);
+        return failureStatus(stop_);
     }
 }
 

@@ -74,7 +74,7 @@ std::int64_t RunSession::keyboardRequest(const std::string& kind, std::uint64_t 
     }
     if (kind == "key.available") return keys_.empty() ? 0 : 1;
     if (kind == "key.getkey") wake_.wait(lock, [this] { return !keys_.empty() || stop_; });
-    if (stop_) throw RuntimeError("keyboard", kExecutionCancelled);
+    if (stop_) throw cancellationAt("keyboard");
     if (keys_.empty()) return 0;
     const std::int64_t code = keys_.front();
     keys_.pop_front();
@@ -133,7 +133,7 @@ std::string RunSession::waitForInput(const std::string& prompt, const std::strin
     snapshot_.awaitingInput = false;
     setStatus(kStatusRunning);
     ++snapshot_.revision;
-    if (stop_) throw RuntimeError("input", kExecutionCancelled);
+    if (stop_) throw cancellationAt("input");
     return inputAnswer_;
 }
 

@@ -1,5 +1,6 @@
 #include "libraries/library_statements.h"
 
+#include "core/kind_list.h"
 #include "core/kind_table.h"
 #include "core/library_rules.h"
 #include "libraries/database_operations.h"
@@ -10,6 +11,8 @@
 #include "libraries/network.h"
 #include "libraries/terminal.h"
 #include "libraries/tree_operations.h"
+
+#include <array>
 
 namespace vek::library {
 namespace {
@@ -31,6 +34,34 @@ std::vector<MutationOp> buildLibraryStatementTable()
 void checkStatementRow(const MutationOp& row, CheckContext& context, const J& node)
 {
     row.check(context, node);
+}
+
+LibraryRules buildLibraryRules()
+{
+    LibraryRules rules;
+    rules.findStatement = &findOperationInfo;
+    rules.checkStatement = &checkStatementRow;
+    rules.isIoOperation = &isIoOperation;
+    rules.checkFileIo = &checkFileIo;
+    rules.inferTreeBuiltin = &inferTreeBuiltin;
+    rules.inferDatabaseBuiltin = &inferDatabaseBuiltin;
+    rules.isNetworkKind = &isNetworkKind;
+    rules.networkParameterTypes = &networkParameterTypes;
+    rules.networkResultType = &networkResultType;
+    rules.isKeyOperation = &isKeyOperation;
+    rules.isTerminalKind = &isTerminalKind;
+    rules.terminalOperandCount = &terminalOperandCount;
+    rules.terminalOperandType = &terminalOperandType;
+    return rules;
+}
+
+// Code 0 is the empty name, which is no statement.
+std::array<const MutationOp*, kKindCount> buildStatementRowsByCode()
+{
+    std::array<const MutationOp*, kKindCount> rows{};
+    for (std::size_t code = 1; code < kKindCount; ++code)
+        rows[code] = findOperationInfo(kKindNames[code]);
+    return rows;
 }
 
 }  // namespace
@@ -83,30 +114,23 @@ const MutationOp* findOperationInfo(const std::string& name)
     return nullptr;
 }
 
+const MutationOp* libraryStatementOfCode(std::uint16_t code)
+{
+    static const std::array<const MutationOp*, kKindCount> rows = buildStatementRowsByCode();
+    return code < rows.size() ? rows[code] : nullptr;
+}
+
 const MutationOp* libraryStatementDescriptor(const KindRef& kind)
 {
     if (kind.row)
-        return kind.row->mutation;
+        return libraryStatementOfCode(kind.code);
     return kind.text ? findOperationInfo(*kind.text) : nullptr;
 }
 
-void installLibraryRules()
+const LibraryRules& libraryRules()
 {
-    LibraryRules rules;
-    rules.findStatement = &findOperationInfo;
-    rules.checkStatement = &checkStatementRow;
-    rules.isIoOperation = &isIoOperation;
-    rules.checkFileIo = &checkFileIo;
-    rules.inferTreeBuiltin = &inferTreeBuiltin;
-    rules.inferDatabaseBuiltin = &inferDatabaseBuiltin;
-    rules.isNetworkKind = &isNetworkKind;
-    rules.networkParameterTypes = &networkParameterTypes;
-    rules.networkResultType = &networkResultType;
-    rules.isKeyOperation = &isKeyOperation;
-    rules.isTerminalKind = &isTerminalKind;
-    rules.terminalOperandCount = &terminalOperandCount;
-    rules.terminalOperandType = &terminalOperandType;
-    setLibraryRules(rules);
+    static const LibraryRules rules = buildLibraryRules();
+    return rules;
 }
 
 }  // namespace vek::library

@@ -3,6 +3,7 @@
 #include "libraries/host_services.h"
 #include "libraries/library_callbacks.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace vek {
 class CheckContext;
 class J;
 struct KindRef;
+struct LibraryRules;
 }  // namespace vek
 
 namespace vek::library {
@@ -36,9 +38,12 @@ struct MutationOp {
 // The 16 rows, built once; rows never move, so other tables keep pointers.
 const std::vector<MutationOp>& libraryStatementTable();
 const MutationOp* findOperationInfo(const std::string& name);
+// The row of a kind table code (none for 0, for codes past the table and for
+// kinds that are not library statements), found without a text search.
+const MutationOp* libraryStatementOfCode(std::uint16_t code);
 const MutationOp* libraryStatementDescriptor(const KindRef& kind);
 
-// Lends the kind table and the validator the families' rules (once per process).
-void installLibraryRules();
+// The families' validation rules that every CheckContext is made with.
+const LibraryRules& libraryRules();
 
 }  // namespace vek::library

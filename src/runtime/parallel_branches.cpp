@@ -3,6 +3,7 @@
 #include "platform/worker_thread.h"
 #include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
+#include "runtime/run_errors.h"
 #include "values/runtime_limits.h"
 
 #include <atomic>
@@ -40,7 +41,6 @@ struct BlockContext {
 
 namespace {
 
-const char* const kCancelled = "Execution cancelled";
 const char* const kThreadStartFailed = "Parallel process thread could not be started";
 
 // The protected variables visible in the frame; a non-protected inner
@@ -87,12 +87,23 @@ void startBranch(BlockContext& block, BranchResult& result, const std::string& l
     if (!started) recordFailure(block, result, threadStartFailure(location));
 }
 
+// The failure being handled, as the branch's run error where raiseAsRunError
+// makes one: memory exhaustion is located in the branch, like its other errors.
+std::exception_ptr branchFailure(const Runtime& branch) noexcept
+{
+    try {
+        raiseAsRunError(branch, StandardErrors::PassThrough);
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
 bool isCancellation(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const RuntimeError& failure) {
-        return std::string(failure.what()) == kCancelled;
+        return failure.kind == RunErrorKind::Cancelled;
     } catch (...) {
         return false;
     }
@@ -156,7 +167,7 @@ void Runtime::runBranch(BlockContext& block, BranchResult& result, const J& proc
             branch.pushFrameWithBindings(block.sharedBindings);
             branch.executeBlock(process.member(keys::kBody));
         } catch (...) {
-            recordFailure(block, result, std::current_exception());
+            recordFailure(block, result, branchFailure(branch));
         }
         result.operations = branch.operations;
     } catch (...) {
@@ -171,7 +182,7 @@ void Runtime::parallel(const J& node)
     const std::vector<J>& processes = node.member(keys::kBody).items;
     if (processes.empty()) return;
     const std::uint64_t branchBudget = (budget - operations) / processes.size();
-    if (branchBudget == 0) raiseError("Instruction budget exceeded");
+    if (branchBudget == 0) raiseError("Instruction budget exceeded", RunErrorKind::BudgetExceeded);
 
     BlockContext block(branchBudget, *this, protectedBindings(frames.back()));
     if (!block.sharedBindings.empty()) block.sharedMutex = std::make_shared<std::recursive_mutex>();

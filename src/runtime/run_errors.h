@@ -2,28 +2,28 @@
 
 #include "runtime/runtime.h"
 
-#include <exception>
-#include <new>
-
 namespace vek {
 
-// The message of a run that exhausted memory, or would have.
-inline const char* const kOutOfMemory = "Out of memory";
+// What raiseAsRunError makes of a standard exception that is neither a run
+// error nor memory exhaustion.
+enum class StandardErrors { Convert, PassThrough };
 
-// Runs a value-layer or library operation; a standard exception other than a
-// run error becomes a run error with the exception's text (kOutOfMemory for
-// memory exhaustion), at the runtime's current location.
+// Rethrows the exception being handled as a run error at the runtime's
+// current location: a run error passes unchanged, memory exhaustion becomes
+// kOutOfMemory (kind OutOfMemory), another standard exception becomes a run
+// error with its text or passes unchanged, as `standard` says, and anything
+// else passes unchanged. Call it only while an exception is being handled.
+[[noreturn]] void raiseAsRunError(const Runtime& runtime, StandardErrors standard = StandardErrors::Convert);
+
+// Runs a value-layer, library or service operation; whatever it throws
+// leaves as raiseAsRunError makes it.
 template <typename Operation>
 auto withRunErrors(const Runtime& runtime, Operation&& operation) -> decltype(operation())
 {
     try {
         return operation();
-    } catch (const RuntimeError&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        runtime.raiseError(kOutOfMemory);
-    } catch (const std::exception& error) {
-        runtime.raiseError(error.what());
+    } catch (...) {
+        raiseAsRunError(runtime);
     }
 }
 

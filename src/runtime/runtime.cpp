@@ -1,10 +1,14 @@
 #include "runtime/runtime.h"
 
 #include "core/check_context.h"
+#include "libraries/library_statements.h"
 #include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
+#include "runtime/run_errors.h"
 
 #include <cmath>
+#include <exception>
+#include <new>
 
 namespace vek {
 
@@ -29,9 +33,18 @@ Runtime::Runtime(std::uint64_t budget)
     callbacks_.locate = [this](const J& node) { setLocation(node); };
 }
 
+void Runtime::configure(const InterpreterOptions& options)
+{
+    profiling = options.profiling;
+    prepare = options.prepared();
+    slotCache = options.slotCache;
+    inlinePaths = options.inlinePaths;
+    literalCache = options.literalCache;
+}
+
 void Runtime::run(const J& program, std::function<void(const std::string&, bool)> output)
 {
-    CheckContext checker;
+    CheckContext checker(library::libraryRules());
     const std::vector<Diagnostic> errors = checker.validateProgram(program);
     if (!errors.empty()) throw RuntimeError(errors.front().nodeId, errors.front().code + ": " + errors.front().message);
     fieldColumnTypes = checker.dbFieldTypes;
@@ -67,7 +80,7 @@ void Runtime::run(const J& program, std::function<void(const std::string&, bool)
         runBlock(root->member("body"));
     } catch (...) {
         clearAfterRun();
-        throw;
+        raiseAsRunError(*this, StandardErrors::PassThrough);
     }
     clearAfterRun();
 }
@@ -174,26 +187,42 @@ std::string Runtime::currentLocation() const
     return locationNode_ ? locationNode_->member(keys::kId).text : location;
 }
 
-void Runtime::raiseError(const std::string& message) const
+void Runtime::raiseError(const std::string& message, RunErrorKind kind) const
 {
     location = currentLocation();
-    throw RuntimeError(location, message);
+    throw RuntimeError(location, message, kind);
 }
 
 void Runtime::raiseCancelled() const
 {
-    raiseError("Execution cancelled");
+    raiseError(kExecutionCancelled, RunErrorKind::Cancelled);
 }
 
 void Runtime::raiseBudgetExceeded() const
 {
     raiseError("Instruction budget exceeded (" + std::to_string(operations) + " / " + std::to_string(budget) +
-               " AST operations)");
+                   " AST operations)",
+               RunErrorKind::BudgetExceeded);
 }
 
-void Runtime::reportPosition()
+void raiseAsRunError(const Runtime& runtime, StandardErrors standard)
 {
-    positionHook(operations, currentStatementId ? *currentStatementId : currentLocation());
+    try {
+        throw;
+    } catch (const RuntimeError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        runtime.raiseError(kOutOfMemory, RunErrorKind::OutOfMemory);
+    } catch (const std::exception& error) {
+        if (standard == StandardErrors::PassThrough) throw;
+        runtime.raiseError(error.what());
+    }
+}
+
+void Runtime::pollHost()
+{
+    if (cancelHook && cancelHook()) raiseCancelled();
+    if (positionHook) positionHook(operations, currentStatementId ? *currentStatementId : currentLocation());
 }
 
 double Runtime::finite(double number) const

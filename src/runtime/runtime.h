@@ -5,6 +5,7 @@
 #include "libraries/host_services.h"
 #include "libraries/library_callbacks.h"
 #include "libraries/terminal.h"
+#include "runtime/interpreter_options.h"
 #include "runtime/kind_codes.h"
 #include "runtime/member_keys.h"
 #include "runtime/profiler.h"
@@ -180,6 +181,9 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // Sets profiling and the four cache flags from the record.
+    void configure(const InterpreterOptions& options);
+
     // Validates and runs a program document; throws RuntimeError on failure.
     void run(const J& program, std::function<void(const std::string&, bool)> output);
 
@@ -203,13 +207,15 @@ public:
     CallFrame& nextFrame();
     void pushFrame();
 
-    // Counts one AST operation for the node; inline because every node pays it.
+    // Counts one AST operation for the node; inline because every node pays
+    // it. The host is asked about a stop and told the position once every
+    // kHostPollOperations operations: a few microseconds of running apart.
+    static constexpr std::uint64_t kHostPollOperations = 4096;
     void tick(const J& node)
     {
         locationNode_ = &node;
-        if (cancelHook && cancelHook()) raiseCancelled();
         if (++operations > budget) raiseBudgetExceeded();
-        if ((operations & 0xFFFu) == 0 && positionHook) reportPosition();
+        if ((operations & (kHostPollOperations - 1)) == 0) pollHost();
     }
     void setCurrentNode(const J& node)
     {
@@ -218,7 +224,9 @@ public:
     }
     // Makes the node the location of the errors raised from now on.
     void setLocation(const J& node) { locationNode_ = &node; }
-    [[noreturn]] void raiseError(const std::string& message) const;
+    // Throws a run error at the current location: the one way the running program fails.
+    [[noreturn]] void raiseError(const std::string& message, RunErrorKind kind = RunErrorKind::Failure) const;
+    [[noreturn]] void raiseCancelled() const;
 
     Value evaluateExpression(const J& node);
     // evaluateExpression(node).boolValue, without building the value.
@@ -293,9 +301,9 @@ private:
 
     void clearAfterRun();
     FlowSignal runStatements(const J& statements);
-    [[noreturn]] void raiseCancelled() const;
     [[noreturn]] void raiseBudgetExceeded() const;
-    void reportPosition();
+    // The cancel test, then the position hook.
+    void pollHost();
     std::string currentLocation() const;
     // The number itself; a NaN or an infinity is a run error.
     double finite(double number) const;

@@ -560,7 +560,7 @@ FlowSignal executeCall(Runtime& runtime, const J& node, bool recursion)
 
 void raiseIfCancelled(Runtime& runtime)
 {
-    if (runtime.cancelHook && runtime.cancelHook()) runtime.raiseError("Execution cancelled");
+    if (runtime.cancelHook && runtime.cancelHook()) runtime.raiseCancelled();
 }
 
 FlowResult Runtime::executeStatement(const J& node)

@@ -369,8 +369,8 @@ TEST_F(ConsoleWindow, TheStatusLineCountsOperationsAgainstTheBudget)
         R"(budget 0\.0% \| RAM [0-9]+\.[0-9] MiB \| peak [0-9]+\.[0-9] MiB$)"));
     EXPECT_TRUE(limited.match(statusLine()).hasMatch()) << statusLine().toStdString();
 
-    ASSERT_TRUE(session.startStandardRun(program({output("hello", "hello")}), StepMode::Run, std::string(), {},
-                                         std::numeric_limits<std::uint64_t>::max(), false));
+    ASSERT_TRUE(session.startStandardRun(program({output("hello", "hello")}), {},
+                                         budgetOf(std::numeric_limits<std::uint64_t>::max())));
     ASSERT_TRUE(runEnds());
     EXPECT_TRUE(statusLine().contains(" / Unlimited | "));
     EXPECT_TRUE(statusLine().contains(" | budget 0.0% | "));

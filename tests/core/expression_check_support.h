@@ -4,6 +4,7 @@
 
 #include "core/check_context.h"
 #include "expression/expression_parser.h"
+#include "libraries/library_statements.h"
 
 #include <initializer_list>
 #include <string>
@@ -40,7 +41,7 @@ inline J object(std::initializer_list<std::pair<const std::string, J>> members)
 {
     J node;
     node.type = J::Type::Object;
-    node.members = members;
+    for (const auto& [key, value] : members) node.memberRef(key) = value;
     return node;
 }
 

@@ -33,7 +33,7 @@ FunctionSignature signature(const std::string& returnType,
 // writable and read-only places of several types.
 CheckContext functionContext()
 {
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     context.functions = {
         {"three", signature("int64", {{"int64", "value"}, {"float64", "value"}, {"string", "value"}})},
         {"byRef", signature("void", {{"int64", "reference"}})},
@@ -185,7 +185,7 @@ TEST(PlaceCheck, ResolvesVariablesAndElements)
 
 TEST(PlaceCheck, VariableKeepsItsEntryAndElementDropsIt)
 {
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     ScopeEntry declared = scopeEntry("database", true, {{"id", "int64"}});
     declared.declarationId = "D1";
     declared.isProtected = true;
@@ -274,7 +274,7 @@ TEST(DatabaseSchema, ReadsConstructorPairsAndVariableColumns)
         {"t[0]", {}},
         {"size(t)", {}},
     };
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     context.scopes.push_back({{"t", scopeEntry("database", true, {{"outer", "bool"}})},
                               {"u", scopeEntry("database", true, {{"outer", "bool"}})}});
     ScopeEntry inner = scopeEntry("database", true, {{"id", "int64"}});

@@ -33,7 +33,7 @@ struct Typed {
 
 Typed typeInStandardScope(const J& node)
 {
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     context.scopes.push_back(standardScope());
     const std::string type = context.expressionType(node);
     return {type, findingsOf(context)};
@@ -291,7 +291,7 @@ TEST(ExpressionTyping, ReportsAtTheNodeBeingTyped)
     // -(s + 1): the agreement fault belongs to the binary node, the operand
     // fault of "-" to the neg node; neither to the literal.
     const J node = parse("-(s + 1)");
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     context.scopes.push_back(standardScope());
     EXPECT_EQ(context.expressionType(node), "string");
     const std::vector<vek::Diagnostic> expected = {
@@ -305,7 +305,7 @@ TEST(ExpressionTyping, RecordsDatabaseFieldTypesOnlyForKnownColumns)
 {
     const J known = parse("t[0][\"age\"]");
     const J unknown = parse("t[0][\"height\"]");
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     context.scopes.push_back(standardScope());
     context.expressionType(known);
     context.expressionType(unknown);
@@ -324,14 +324,14 @@ TEST(ExpressionTyping, DeepNegationChainIsReportedNotFollowed)
         neg.memberRef("expr") = std::move(chain);
         chain = std::move(neg);
     }
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     context.expressionType(chain);
     int tooDeep = 0;
     for (const vek::Diagnostic& d : context.errors) {
         if (d.code == "E_NODE" && d.message == "Document nested too deeply") ++tooDeep;
     }
     EXPECT_EQ(tooDeep, 1);
-    EXPECT_EQ(vek::inferExpressionType(chain, Scope{}), "?");
+    EXPECT_EQ(vek::inferExpressionType(chain, Scope{}, vek::library::libraryRules()), "?");
 }
 
 TEST(ExpressionTyping, InferReturnsTypeOnlyWithoutErrors)
@@ -345,7 +345,8 @@ TEST(ExpressionTyping, InferReturnsTypeOnlyWithoutErrors)
         {parse("y"), "?"},
         {call, "?"},
     };
-    for (const auto& c : cases) EXPECT_EQ(vek::inferExpressionType(c.first, scope), c.second);
+    for (const auto& c : cases)
+        EXPECT_EQ(vek::inferExpressionType(c.first, scope, vek::library::libraryRules()), c.second);
 }
 
 }  // namespace

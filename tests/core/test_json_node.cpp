@@ -11,13 +11,17 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using vek::J;
+using vek::MemberKey;
 
 J parse(const char* json)
 {
@@ -84,6 +88,144 @@ TEST(JsonNode, OrdersKeysByUnsignedBytes)
     const std::vector<std::string> expected{"B", "a", "ab", "z", "\xc3\xa9"};
     EXPECT_EQ(memberKeys(node), expected);
     EXPECT_EQ(memberKeys(vek::readJson(vek::writeJson(node))), expected);
+}
+
+// Qt orders keys by UTF-16 units, where a character above U+FFFF (a
+// surrogate pair) comes before U+E000; as UTF-8 bytes it comes after.
+TEST(JsonNode, OrdersKeysByUnsignedBytesWhereQtOrdersThemOtherwise)
+{
+    QJsonObject object;
+    object.insert(QString::fromUtf8("\xf0\x9f\x98\x80"), 1);
+    object.insert(QString::fromUtf8("\xee\x80\x80"), 2);
+    object.insert("a", 3);
+    const J node = vek::readJson(object);
+    EXPECT_EQ(memberKeys(node), (std::vector<std::string>{"a", "\xee\x80\x80", "\xf0\x9f\x98\x80"}));
+    EXPECT_EQ(node.member("\xf0\x9f\x98\x80").text, "1");
+    EXPECT_EQ(node.member("\xee\x80\x80").text, "2");
+}
+
+// Two lone surrogates both become "?" in UTF-8: one member remains, the one
+// Qt presents last, as when each was stored over the other.
+TEST(JsonNode, KeysThatMeetInUtf8LeaveOneMember)
+{
+    QJsonObject object;
+    object.insert(QString(QChar(0xD800)), 1);
+    object.insert(QString(QChar(0xDC00)), 2);
+    object.insert("b", 3);
+    const J node = vek::readJson(object);
+    EXPECT_EQ(memberKeys(node), (std::vector<std::string>{"?", "b"}));
+    EXPECT_EQ(node.member("?").text, "2");
+}
+
+TEST(JsonNode, AssignedMembersAreSortedAndTheLastOfEqualKeysStays)
+{
+    std::vector<vek::SortedMembers<J>::Entry> entries;
+    for (const auto& [key, value] : {std::pair{"b", "1"}, {"a", "2"}, {"b", "3"}, {"c", "4"}, {"a", "5"}})
+        entries.emplace_back(MemberKey(key), J::fromStdString(value));
+    J node;
+    node.type = J::Type::Object;
+    node.members.assign(std::move(entries));
+    EXPECT_EQ(memberKeys(node), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(node.member("a").text, "5");
+    EXPECT_EQ(node.member("b").text, "3");
+    EXPECT_EQ(node.member("c").text, "4");
+}
+
+// Few members are scanned, many searched by halves: both find every key in
+// any order of insertion, refuse absent ones (prefixes, extensions, ends)
+// and keep the order through erasure.
+TEST(JsonNode, MembersStaySortedAndFoundAtEverySize)
+{
+    for (const int count : {0, 1, 2, 8, 9, 40}) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < count; ++i) keys.push_back("k" + std::to_string(i * 7 % 41));
+        J node;
+        node.type = J::Type::Object;
+        for (const std::string& key : keys) node.memberRef(key) = J::fromStdString("v" + key);
+        std::vector<std::string> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(memberKeys(node), sorted) << count;
+        for (const std::string& key : keys) EXPECT_EQ(node.member(key).text, "v" + key) << count;
+        for (const char* absent : {"", "a", "k", "k0x", "k\xff", "l"}) EXPECT_FALSE(node.hasMember(absent)) << absent;
+
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i % 2) node.members.erase(sorted[i]);
+            else kept.push_back(sorted[i]);
+        }
+        EXPECT_EQ(memberKeys(node), kept) << count;
+        for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(node.hasMember(sorted[i]), i % 2 == 0) << sorted[i];
+    }
+}
+
+// A key too long to share owns its text: copies are deep, a move leaves the
+// source empty, and it reads, compares and writes as any other key.
+TEST(JsonNode, LongKeysOwnTheirText)
+{
+    const std::string longKey(300, 'x');
+    J node = parse(("{\"a\": 1, \"" + longKey + "\": \"long\"}").c_str());
+    ASSERT_EQ(node.members.size(), 2u);
+    EXPECT_TRUE(node.members.begin()->first.isShared());
+    EXPECT_FALSE((node.members.begin() + 1)->first.isShared());
+    EXPECT_TRUE(MemberKey(longKey) == (node.members.begin() + 1)->first);
+
+    J copy = node;
+    node = J();
+    EXPECT_EQ(copy.member(longKey).text, "long");
+    J moved = std::move(copy);
+    EXPECT_TRUE(copy.members.empty());
+    EXPECT_EQ(vek::writeJson(moved).toObject().value(QString::fromStdString(longKey)), QJsonValue("long"));
+
+    MemberKey key(longKey);
+    MemberKey taken(std::move(key));
+    EXPECT_EQ(key.text(), "");
+    EXPECT_EQ(taken.text(), longKey);
+    key = taken;
+    EXPECT_EQ(key, taken);
+    EXPECT_NE(&key.text(), &taken.text());
+}
+
+TEST(JsonNode, KeysOfOneTextShareOneCopyAcrossThreads)
+{
+    constexpr int kThreads = 8;
+    std::vector<const std::string*> seen(kThreads, nullptr);
+    std::vector<int> wrongTexts(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&seen, &wrongTexts, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::string text = "thread-key-" + std::to_string((i + t) % 64);
+                if (MemberKey(text).text() != text) ++wrongTexts[static_cast<std::size_t>(t)];
+                seen[static_cast<std::size_t>(t)] = &MemberKey("shared-by-threads").text();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(std::count(wrongTexts.begin(), wrongTexts.end(), 0), kThreads);
+    for (const std::string* text : seen) EXPECT_EQ(text, &MemberKey("shared-by-threads").text());
+    EXPECT_EQ(&MemberKey::fromQString("shared-by-threads").text(), seen[0]);
+}
+
+// Fills the shared table in a child process, so that the other tests keep
+// a table with room. A key met past the bound owns its text and still works;
+// keys shared before stay shared.
+void fillTheSharedKeys()
+{
+    bool sawOwned = false;
+    for (int i = 0; i < 10000 && !sawOwned; ++i) sawOwned = !MemberKey("filling-" + std::to_string(i)).isShared();
+    J node;
+    node.type = J::Type::Object;
+    node.memberRef("beyond-the-bound") = J::fromStdString("kept");
+    const bool works = node.member("beyond-the-bound").text == "kept" && !node.members.begin()->first.isShared()
+        && MemberKey("beyond-the-bound") == node.members.begin()->first && MemberKey("a").isShared();
+    std::exit(sawOwned && works ? 0 : 1);
+}
+
+TEST(JsonNodeDeathTest, TheSharedKeysStopGrowingAtTheirBound)
+{
+    MemberKey("a");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(fillTheSharedKeys(), testing::ExitedWithCode(0), "");
 }
 
 TEST(JsonNode, NumbersReadAsSeventeenSignificantDigits)

@@ -71,13 +71,18 @@ TEST(KindTable, RowFlags)
     EXPECT_EQ(codesWhere([](const vek::KindEntry& row) { return row.treeAccessor; }), (std::set<int>{74, 75}));
     EXPECT_EQ(codesWhere([](const vek::KindEntry& row) { return row.fileOperation; }),
               (std::set<int>{42, 43, 77, 85, 86, 95}));
-    EXPECT_EQ(codesWhere([](const vek::KindEntry& row) { return row.mutation != nullptr; }),
-              (std::set<int>{11, 45, 46, 58, 59, 60, 61, 62, 63, 73, 89, 90, 91, 92, 93, 94}));
-    for (const vek::KindEntry& row : vek::kindTable()) {
-        if (row.mutation) {
-            EXPECT_STREQ(row.mutation->name, row.name.c_str());
-        }
+
+    // The library statement row of each code names the same kind.
+    const auto& table = vek::kindTable();
+    std::set<int> statementCodes;
+    for (std::size_t code = 0; code <= table.size(); ++code) {
+        const auto* statement = vek::library::libraryStatementOfCode(static_cast<std::uint16_t>(code));
+        if (!statement) continue;
+        statementCodes.insert(static_cast<int>(code));
+        ASSERT_LT(code, table.size());
+        EXPECT_STREQ(statement->name, table[code].name.c_str());
     }
+    EXPECT_EQ(statementCodes, (std::set<int>{11, 45, 46, 58, 59, 60, 61, 62, 63, 73, 89, 90, 91, 92, 93, 94}));
 }
 
 TEST(KindTable, KindRefPredicatesAgreeWithAndWithoutCodes)

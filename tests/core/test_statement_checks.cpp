@@ -199,7 +199,7 @@ TEST(StatementChecks, DatabaseFieldAssignment)
          {"f1 E_TYPE Expected database, got int64", "f1 E_SCHEMA Field requires known literal column"}},
     });
 
-    vek::CheckContext context;
+    vek::CheckContext context(vek::library::libraryRules());
     const auto errors = context.validateProgram(
         parseDocument(body({people(), fieldAssignment(stringLiteral("t1", "age"), stringLiteral("t2", "old"))})));
     EXPECT_EQ(lines(errors), Lines{"s1 E_TYPE Expected int64, got string"});

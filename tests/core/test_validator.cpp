@@ -1,10 +1,12 @@
 #include "core/check_context.h"
 #include "core/kind_table.h"
+#include "core/library_rules.h"
 #include "core/validator_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -252,7 +254,7 @@ TEST(ValidatorDocument, NonvoidFallThrough)
 
 TEST(ValidatorDocument, ContextIsResetForEachDocument)
 {
-    vek::CheckContext context;
+    vek::CheckContext context(vek::library::libraryRules());
     context.validateProgram(parseDocument(program(
         R"([{"kind":"declare","id":"d1","name":"a","type":"int64","init":{"kind":"var","id":"v1","name":"q"}}])")));
     ASSERT_FALSE(context.errors.empty());
@@ -265,6 +267,40 @@ TEST(ValidatorDocument, ContextIsResetForEachDocument)
     EXPECT_EQ(context.returnType, "<main>");
     EXPECT_EQ(context.loopDepth, 0);
     EXPECT_EQ(context.concurrentDepth, 0);
+}
+
+// A context checks library statements with the rules it was made with, and a
+// copy keeps them; no other context is affected.
+TEST(ValidatorDocument, ContextUsesTheLibraryRulesItWasMadeWith)
+{
+    vek::LibraryRules withoutTerminal = vek::library::libraryRules();
+    withoutTerminal.isTerminalKind = [](const std::string&) { return false; };
+    const J document = parseDocument(program(R"([{"kind":"term.clear","id":"t1","args":[]}])"));
+
+    vek::CheckContext restricted(withoutTerminal);
+    const vek::CheckContext copy = restricted;
+    vek::CheckContext copied = copy;
+    const Lines unknown = {"t1 E_KIND Unsupported statement: term.clear"};
+    EXPECT_EQ(lines(restricted.validateProgram(document)), unknown);
+    EXPECT_EQ(lines(copied.validateProgram(document)), unknown);
+    EXPECT_EQ(validate(document).errors, Lines{});
+}
+
+TEST(ValidatorDocument, LibraryRulesAreComplete)
+{
+    const vek::LibraryRules& rules = vek::library::libraryRules();
+    EXPECT_EQ(&rules, &vek::library::libraryRules()) << "one table for the process";
+    const bool set[] = {
+        rules.findStatement != nullptr,        rules.checkStatement != nullptr,
+        rules.isIoOperation != nullptr,        rules.checkFileIo != nullptr,
+        rules.inferTreeBuiltin != nullptr,     rules.inferDatabaseBuiltin != nullptr,
+        rules.isNetworkKind != nullptr,        rules.networkParameterTypes != nullptr,
+        rules.networkResultType != nullptr,    rules.isKeyOperation != nullptr,
+        rules.isTerminalKind != nullptr,       rules.terminalOperandCount != nullptr,
+        rules.terminalOperandType != nullptr,
+    };
+    static_assert(std::size(set) * sizeof(void (*)()) == sizeof(vek::LibraryRules), "every rule is listed");
+    for (std::size_t i = 0; i < std::size(set); ++i) EXPECT_TRUE(set[i]) << "rule " << i;
 }
 
 TEST(ValidatorDocument, KindsAreReadAsTextNotFromCachedCodes)
@@ -327,7 +363,7 @@ TEST(ValidatorDocument, DeepTreeIsReportedOnceInsteadOfOverflowing)
     document.memberRef("functions").items[0].memberRef("body") = nestedIfBody(300, "f");
     document.memberRef("body") = nestedIfBody(100000, "");
 
-    vek::CheckContext context;
+    vek::CheckContext context(vek::library::libraryRules());
     const Lines once = {"c200f E_NODE Document nested too deeply"};
     EXPECT_EQ(lines(context.validateProgram(document)), once);
     EXPECT_EQ(lines(context.validateProgram(document)), once) << "the guard is reset for each validation";

@@ -5,6 +5,7 @@
 
 #include "core/check_context.h"
 #include "core/json_node.h"
+#include "libraries/library_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct Outcome {
 
 inline Outcome validate(const J& document)
 {
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     const std::vector<Diagnostic> returned = context.validateProgram(document);
     EXPECT_EQ(lines(returned), lines(context.errors));
     return {lines(returned), lines(context.warnings)};

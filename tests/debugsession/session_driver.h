@@ -148,10 +148,21 @@ inline J program(const Statements& body, const Statements& functions = {})
 
 constexpr std::uint64_t kTestBudget = 100000000;
 
+// The options of a run in mode Run with the given budget.
+inline RunOptions budgetOf(std::uint64_t budget)
+{
+    RunOptions options;
+    options.budget = budget;
+    return options;
+}
+
 inline void startRun(RunSession& session, const J& tree, StepMode mode = StepMode::Run,
                      const std::string& runToNode = std::string(), const library::FileServices& services = {})
 {
-    ASSERT_TRUE(session.startStandardRun(tree, mode, runToNode, services, kTestBudget, false));
+    RunOptions options = budgetOf(kTestBudget);
+    options.mode = mode;
+    options.runToNode = runToNode;
+    ASSERT_TRUE(session.startStandardRun(tree, services, options));
 }
 
 // The first snapshot that satisfies the condition; fails the test after 10 s.

@@ -163,8 +163,7 @@ TEST(RunConnections, TheConnectionClosesWhenItsRunEndsWhateverEndsIt)
         GrantedPeer granted(peer);
         granted.services.readText = [](const std::string&) -> std::string { throw 42; };
         RunSession session;
-        ASSERT_TRUE(session.startStandardRun(connectedProgram(peer, c.rest), StepMode::Run, "", granted.services,
-                                             c.budget, false));
+        ASSERT_TRUE(session.startStandardRun(connectedProgram(peer, c.rest), granted.services, budgetOf(c.budget)));
         if (c.stopOnceConnected) {
             ASSERT_TRUE(waitForConnected(session).running);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -51,7 +51,7 @@ TEST(RunSession, ReportsTheTranscriptAndFinalStatusOfARun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         RunSession session;
-        ASSERT_TRUE(session.startStandardRun(c.tree, StepMode::Run, "", {}, c.budget, false));
+        ASSERT_TRUE(session.startStandardRun(c.tree, {}, budgetOf(c.budget)));
         const RunSnapshot end = waitForEnd(session);
         EXPECT_EQ(end.transcript.bytes(), c.transcript);
         EXPECT_EQ(end.status, c.status);
@@ -351,7 +351,7 @@ TEST(RunSession, ARunDisplaysItsFramesThroughTheSession)
 TEST(RunSession, AWorkerThatCannotStartEndsTheRunWithAnErrorStatus)
 {
     RunSession session(std::numeric_limits<std::size_t>::max() / 2);
-    EXPECT_FALSE(session.startStandardRun(program({output("a", "a")}), StepMode::Run, "", {}, kTestBudget, false));
+    EXPECT_FALSE(session.startStandardRun(program({output("a", "a")}), {}, budgetOf(kTestBudget)));
     const RunSnapshot end = session.snapshot();
     EXPECT_FALSE(end.running);
     EXPECT_EQ(end.status, kStatusNoWorker);

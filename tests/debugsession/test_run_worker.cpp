@@ -31,8 +31,9 @@ TEST(RunWorker, StoresTheRuntimesReportWhenTheRunEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         RunSession session;
-        ASSERT_TRUE(
-            session.startRun(tree, StepMode::Run, "", {}, c.budget, c.profiling, true, true, true, true, false));
+        InterpreterOptions interpreter;
+        interpreter.profiling = c.profiling;
+        ASSERT_TRUE(session.startRun(tree, {}, budgetOf(c.budget), interpreter));
         const RunSnapshot end = waitForEnd(session);
         EXPECT_EQ(end.status, c.status);
         const std::string report = end.report.toStdString();

@@ -56,7 +56,7 @@ inline std::string objectDump(const vek::J& node)
     bool first = true;
     for (const auto& entry : node.members) {
         if (entry.first == "kind" || entry.first == "id") continue;
-        text += (first ? "" : " ") + entry.first + "=" + dump(entry.second);
+        text += (first ? "" : " ") + entry.first.text() + "=" + dump(entry.second);
         first = false;
     }
     return text + ")";

@@ -281,7 +281,7 @@ struct Typed {
 
 Typed typed(const J& node)
 {
-    vek::CheckContext context;
+    vek::CheckContext context(vek::library::libraryRules());
     context.scopes.push_back(databaseScope());
     const std::string type = context.expressionType(node);
     return {type, findingsOf(context)};
@@ -293,7 +293,7 @@ Findings insertFindings(const std::string& target, const std::vector<std::string
     for (const std::string& field : fields) args.push_back(parse(field));
     const J statement = object({{"kind", str("db.insert")}, {"id", str("s1")}, {"target", parse(target)},
                                 {"args", array(std::move(args))}});
-    vek::CheckContext context;
+    vek::CheckContext context(vek::library::libraryRules());
     context.scopes.push_back(databaseScope());
     vek::library::checkDatabaseInsert(context, statement);
     return findingsOf(context);

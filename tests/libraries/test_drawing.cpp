@@ -344,7 +344,7 @@ TEST(DrawingValidation, ReportsTargetEffectArityAndOperandsInOrder)
          {typeError("Expected int64[][], got float64[][]"), readOnly, inBranch, arity}},
     };
     for (const Case& c : cases) {
-        vek::CheckContext context;
+        vek::CheckContext context(vek::library::libraryRules());
         context.scopes.push_back({
             {"s", scopeEntry("int64[][]")},
             {"r", scopeEntry("int64[][]", false)},

@@ -467,7 +467,7 @@ TEST(FileStatementValidation, ReportsEffectsTypesWritabilityAndSchemas)
          {{"E_SCHEMA", schemaMessage}}},
     };
     for (const Case& c : cases) {
-        vek::CheckContext context;
+        vek::CheckContext context(vek::library::libraryRules());
         context.scopes.push_back({
             {"s", scopeEntry("string")},
             {"rs", scopeEntry("string", false)},

@@ -59,9 +59,9 @@ TEST(LibraryStatementTable, LooksNamesUpExactly)
 
 TEST(LibraryStatementTable, KindTableRowsPointIntoIt)
 {
-    const auto& kinds = vek::kindTable();
-    EXPECT_EQ(kinds[vek::kindCode("tree.add")].mutation, vek::library::findOperationInfo("tree.add"));
-    EXPECT_EQ(kinds[vek::kindCode("op.assign")].mutation, nullptr);
+    EXPECT_EQ(vek::library::libraryStatementOfCode(vek::kindCode("tree.add")),
+              vek::library::findOperationInfo("tree.add"));
+    EXPECT_EQ(vek::library::libraryStatementOfCode(vek::kindCode("op.assign")), nullptr);
 
     vek::J node = vek::newNode("op.sort");
     node.prepare(nullptr, false);

@@ -26,7 +26,7 @@ using vek::ValueReference;
 
 CheckContext contextWithPlaces()
 {
-    CheckContext context;
+    CheckContext context(vek::library::libraryRules());
     context.scopes.push_back({
         {"xs", scopeEntry("list<int64>")},
         {"rxs", scopeEntry("list<int64>", false)},

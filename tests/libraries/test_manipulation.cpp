@@ -528,7 +528,7 @@ void expectChecks(const std::vector<CheckCase>& cases)
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.statement);
-        vek::CheckContext context;
+        vek::CheckContext context(vek::library::libraryRules());
         context.scopes.push_back(scope);
         vek::library::checkManipulation(context, vek::validator_test::parseDocument(c.statement));
         EXPECT_EQ(vek::validator_test::lines(context.errors), c.errors);

@@ -1,6 +1,7 @@
 #include "evaluation_harness.h"
 
 #include "core/check_context.h"
+#include "libraries/library_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -60,15 +61,24 @@ TEST(RuntimeTick, PositionHookEvery4096OperationsNamesTheStatement)
     EXPECT_EQ(calls, expected);
 }
 
-TEST(RuntimeTick, CancelStopsBeforeTheOperationCounts)
+// The stop is asked for together with the position, so that an operation
+// costs no call into the host.
+TEST(RuntimeTick, CancelIsAskedEvery4096OperationsBeforeThePosition)
 {
-    const J node = newNode(QStringLiteral("literal"));
+    const J quiet = newNode(QStringLiteral("literal"));
+    const J polled = newNode(QStringLiteral("literal"));
     Runtime runtime(kUnlimited);
-    runtime.cancelHook = [] { return true; };
-    const Failure failure = failureOf([&] { runtime.tick(node); });
+    int asked = 0;
+    bool positioned = false;
+    runtime.cancelHook = [&] { return ++asked > 0; };
+    runtime.positionHook = [&](std::uint64_t, const std::string&) { positioned = true; };
+    for (int i = 1; i < 4096; ++i) runtime.tick(quiet);
+    EXPECT_EQ(asked, 0);
+    const Failure failure = failureOf([&] { runtime.tick(polled); });
     EXPECT_EQ(failure.message, "Execution cancelled");
-    EXPECT_EQ(failure.location, node.member("id").text);
-    EXPECT_EQ(runtime.operations, 0u);
+    EXPECT_EQ(failure.location, polled.member("id").text);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(positioned) << "a stopped run reports no further position";
 }
 
 class Scopes : public testing::TestWithParam<Mode> {};
@@ -133,7 +143,7 @@ TEST(RuntimeRun, FirstValidationErrorStopsTheRun)
              "init": {"kind": "literal", "id": "half", "type": "float64", "value": 2.5}},
             {"kind": "io.output", "id": "out", "expr": {"kind": "var", "id": "missing", "name": "nobody"}}
         ]})");
-    CheckContext checker;
+    CheckContext checker(library::libraryRules());
     const std::vector<Diagnostic> errors = checker.validateProgram(program);
     ASSERT_FALSE(errors.empty());
     Runtime runtime(kUnlimited);

@@ -188,7 +188,7 @@ bool loadValidatedProgram(const QString& path, vek::J& tree, std::string& proble
         return false;
     }
     tree = vek::readJson(QJsonValue(document.object()));
-    const std::vector<vek::Diagnostic> errors = vek::CheckContext().validateProgram(tree);
+    const std::vector<vek::Diagnostic> errors = vek::CheckContext(vek::library::libraryRules()).validateProgram(tree);
     if (!errors.empty()) {
         problem = errors.front().code + ": " + errors.front().message;
         return false;
@@ -269,7 +269,9 @@ vek::RunSnapshot runProgram(const vek::J& tree, const vek::library::FileServices
                             TypedInput typed)
 {
     vek::RunSession session;
-    session.startStandardRun(tree, vek::StepMode::Run, std::string(), services, budget, false);
+    vek::RunOptions options;
+    options.budget = budget;
+    session.startStandardRun(tree, services, options);
     std::size_t printed = 0;
     std::uint64_t answeredRequest = 0;
     for (;;) {
@@ -318,7 +320,6 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    vek::library::installLibraryRules();
     QStringList words;
     for (int i = 1; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
