@@ -1,6 +1,5 @@
 // Costs of whole program runs through the interpreter, with the options a
-// standard run ships with (prepared tree, slot cache, inline paths, literal
-// cache; no profiling) and no budget. The programs are those that
+// standard run ships with (no profiling) and no budget. The programs are those that
 // bench/compare.sh times against their Python and Lua twins: recursive
 // calls, a tight integer while loop, element stores and loads on a large
 // array, sorting a large list and filtering a large database.
@@ -31,7 +30,6 @@ vek::J loadProgram(const char* name)
 std::string runProgram(const vek::J& program)
 {
     vek::Runtime runtime(UINT64_MAX);
-    runtime.configure(vek::InterpreterOptions());
     std::string output;
     runtime.run(program, [&output](const std::string& text, bool lineBreak) {
         output += text;

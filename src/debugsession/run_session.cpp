@@ -45,10 +45,6 @@ void RunSession::resetForRun(const RunArguments& run)
     snapshot_.revision = revision + 1;
     snapshot_.runId = revision + 1;
     snapshot_.running = true;
-    snapshot_.prepared = run.interpreter.prepared();
-    snapshot_.slotCache = run.interpreter.slotCache;
-    snapshot_.inlinePaths = run.interpreter.inlinePaths;
-    snapshot_.literalCache = run.interpreter.literalCache;
     snapshot_.budget = run.options.budget;
     transcript_.clear();
     prompt_.clear();

@@ -50,10 +50,6 @@ struct RunSnapshot {
 
     std::shared_ptr<const library::Terminal> terminal;
     std::uint64_t terminalRevision = 0;
-    bool prepared = false;
-    bool slotCache = false;
-    bool inlinePaths = false;
-    bool literalCache = false;
     std::uint64_t budget = 0;
     std::uint64_t operations = 0;
     double elapsedSeconds = 0.0;

@@ -47,13 +47,12 @@ BinaryOp binaryOpOfCode(std::uint16_t code)
 }
 
 // "%" has no code in the kind table, so it is always recognised by its text.
-BinaryOp binaryOpOf(const J& node, bool useCodes)
+BinaryOp binaryOpOf(const J& node)
 {
-    const std::uint16_t code = useCodes ? node.cachedOpCode : 0;
+    const std::uint16_t code = node.cachedOpCode;
     if (code != 0) return binaryOpOfCode(code);
     const std::string& text = node.member(keys::kOp).text;
-    if (text.size() == 1 && text[0] == '%') return BinaryOp::Remainder;
-    return binaryOpOfCode(kindCode(text));
+    return text.size() == 1 && text[0] == '%' ? BinaryOp::Remainder : BinaryOp::Unknown;
 }
 
 // Every operator text other than +, -, * and div is a remainder.
@@ -246,9 +245,9 @@ void Runtime::evaluateLocked(const J& node, Operand& operand)
 // the most common operands, take no further call.
 void Runtime::evaluateOperand(const J& node, Operand& operand)
 {
-    const auto kind = static_cast<KindCode>(prepare ? node.cachedKindCode : 0);
+    const auto kind = static_cast<KindCode>(node.cachedKindCode);
     const bool inPlace = kind == KindCode::Var || kind == KindCode::Binary ||
-                         (kind == KindCode::Literal && literalCache && node.literalKind == J::LiteralKind::Int64);
+                         (kind == KindCode::Literal && node.literalKind == J::LiteralKind::Int64);
     if (!inPlace) return evaluateOtherOperand(node, operand);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
     tick(node);
@@ -281,7 +280,7 @@ void Runtime::evaluateOtherOperand(const J& node, Operand& operand)
 // evaluated, since evaluation writes no variable.
 void Runtime::evaluateBinaryInto(const J& node, Operand& result)
 {
-    const BinaryOp op = binaryOpOf(node, prepare);
+    const BinaryOp op = binaryOpOf(node);
     Operand left;
     evaluateOperand(node.member(keys::kLeft), left);
     if (op == BinaryOp::And && !left.boolValue) return result.setBool(false);

@@ -19,8 +19,6 @@ namespace {
 
 // Run-time code only: nothing here runs while statics are initialised.
 const CommonTypes kTypes = commonTypes();
-const std::string kVarName = "var";
-const std::string kIndexName = "index";
 constexpr auto kVarCode = static_cast<std::uint16_t>(KindCode::Var);
 constexpr auto kIndexCode = static_cast<std::uint16_t>(KindCode::Index);
 
@@ -58,20 +56,18 @@ Value Runtime::evaluateExpression(const J& node)
     std::unique_lock<std::recursive_mutex> lock;
     if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
     tick(node);
-    const std::uint16_t code = prepare ? node.cachedKindCode : 0;
+    const std::uint16_t code = node.cachedKindCode;
     return code != 0 ? evaluateCoded(node, code) : evaluateUncoded(node);
 }
 
-// The kinds outside the kind table, then every kind of an unprepared node.
+// The kinds outside the kind table, which carry no code.
 Value Runtime::evaluateUncoded(const J& node)
 {
     const std::string& kind = node.member(keys::kKind).text;
     if (kind == "matrix.element") return evaluateMatrixElement(node);
     if (kind == "matrix.rows") return evaluateMatrixExtent(node, 0);
     if (kind == "matrix.cols") return evaluateMatrixExtent(node, 1);
-    const std::uint16_t code = kindCode(kind);
-    if (code == 0) raiseError("Unsupported expression: " + kind);
-    return evaluateCoded(node, code);
+    raiseError("Unsupported expression: " + kind);
 }
 
 Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
@@ -154,20 +150,18 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
 
 Value Runtime::evaluateLiteral(const J& node)
 {
-    if (literalCache) {
-        switch (node.literalKind) {
-        case J::LiteralKind::Int64:
-            return makeInt64Value(static_cast<std::int64_t>(node.literalValue));
-        case J::LiteralKind::Float64: {
-            double number = 0.0;
-            std::memcpy(&number, &node.literalValue, sizeof number);
-            return makeFloat64(number);
-        }
-        case J::LiteralKind::Bool:
-            return makeBoolValue(node.literalValue != 0);
-        case J::LiteralKind::None:
-            break;
-        }
+    switch (node.literalKind) {
+    case J::LiteralKind::Int64:
+        return makeInt64Value(static_cast<std::int64_t>(node.literalValue));
+    case J::LiteralKind::Float64: {
+        double number = 0.0;
+        std::memcpy(&number, &node.literalValue, sizeof number);
+        return makeFloat64(number);
+    }
+    case J::LiteralKind::Bool:
+        return makeBoolValue(node.literalValue != 0);
+    case J::LiteralKind::None:
+        break;
     }
     const std::string& type = node.member(keys::kType).text;
     const J& value = node.member(keys::kValue);
@@ -364,13 +358,13 @@ ValueReference Runtime::resolveLvalue(const J& node)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
     tick(node);
-    if (isKind(node, kVarCode, kVarName)) return lookupBinding(node);
-    if (!isKind(node, kIndexCode, kIndexName)) raiseError("Invalid lvalue");
+    if (isKind(node, kVarCode)) return lookupBinding(node);
+    if (!isKind(node, kIndexCode)) raiseError("Invalid lvalue");
     ValueReference base = resolveLvalue(node.member(keys::kBase));
     const std::int64_t index = evaluateExpression(node.member(keys::kIndex)).intValue;
     if (index < 0 || static_cast<std::uint64_t>(index) >= readElement(base).elementCount())
         raiseError("Array index out of bounds");
-    base.path.push(static_cast<std::uint64_t>(index), inlinePaths);
+    base.path.push(static_cast<std::uint64_t>(index));
     return base;
 }
 
@@ -379,7 +373,7 @@ const ValueReference& Runtime::searchBinding(const J& var)
 {
     if (frames.empty()) raiseError("Unknown variable");
     const CallFrame& frame = frames.back();
-    const std::uint32_t slot = slotCache ? var.symbolId : 0;
+    const std::uint32_t slot = var.symbolId;
     const ValueReference* binding = slot != 0 && slot < frame.slots.size() ? frame.slotBinding(slot)
                                                                            : frame.find(var.member(keys::kName).text);
     if (!binding) raiseError("Unknown variable");
@@ -390,10 +384,10 @@ const ValueReference& Runtime::searchBinding(const J& var)
 // building a reference, so that no element vector is copied or detached.
 const Value& Runtime::readPlace(const J& node)
 {
-    if (isKind(node, kVarCode, kVarName)) return readVariable(node);
+    if (isKind(node, kVarCode)) return readVariable(node);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
     tick(node);
-    if (!isKind(node, kIndexCode, kIndexName)) raiseError("Invalid lvalue");
+    if (!isKind(node, kIndexCode)) raiseError("Invalid lvalue");
     return readIndexedPlace(node);
 }
 
@@ -404,7 +398,7 @@ const Value& Runtime::readIndexedPlace(const J& node)
     const J& baseNode = node.member(keys::kBase);
     const ValueReference* binding = nullptr;
     const Value* base = nullptr;
-    if (isKind(baseNode, kVarCode, kVarName)) {
+    if (isKind(baseNode, kVarCode)) {
         ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
         tick(baseNode);
         binding = &lookupBinding(baseNode);

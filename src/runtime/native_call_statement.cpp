@@ -117,7 +117,7 @@ std::vector<NativeMatrix> nativeOperands(Runtime& runtime, const J& arguments, A
         clock.restart();
         Value evaluated;
         const Value* value = &evaluated;
-        if (kindIs(runtime.kindOf(argument), static_cast<std::uint16_t>(KindCode::Var), "var")) {
+        if (argument.cachedKindCode == static_cast<std::uint16_t>(KindCode::Var)) {
             ProfileScope scope(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::Expression);
             runtime.tick(argument);
             value = &runtime.readElement(runtime.resolveLvalue(argument));

@@ -127,10 +127,6 @@ void rethrowBranchError(const std::vector<BranchResult>& results)
 void configureBranch(Runtime& branch, BlockContext& block, BranchResult& result)
 {
     const Runtime& parent = block.parent;
-    branch.prepare = parent.prepare;
-    branch.slotCache = parent.slotCache;
-    branch.inlinePaths = parent.inlinePaths;
-    branch.literalCache = parent.literalCache;
     branch.symbols = parent.symbols;
     branch.concurrent = true;
     branch.functions = parent.functions;
@@ -189,7 +185,7 @@ void Runtime::parallel(const J& node)
     std::vector<BranchResult> results(processes.size());
     {
         // An async block runs its task on a thread and its continuation here.
-        const bool async = kindIs(kindOf(node), static_cast<std::uint16_t>(KindCode::FnAsync), "fn.async");
+        const bool async = node.cachedKindCode == static_cast<std::uint16_t>(KindCode::FnAsync);
         const std::size_t tasks = async ? 1 : processes.size();
         // Declared after the context and the results, so that they are joined
         // before either goes, whatever happens here.

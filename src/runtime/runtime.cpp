@@ -12,12 +12,6 @@
 
 namespace vek {
 
-bool kindIs(const KindRef& kind, std::uint16_t code, const char* name)
-{
-    if (kind.code != 0) return kind.code == code;
-    return kind.text && *kind.text == name;
-}
-
 Runtime::Runtime(std::uint64_t budget)
     : budget(budget), kindRows_(kindTable().data()), kindCount_(kindTable().size())
 {
@@ -36,10 +30,6 @@ Runtime::Runtime(std::uint64_t budget)
 void Runtime::configure(const InterpreterOptions& options)
 {
     profiling = options.profiling;
-    prepare = options.prepared();
-    slotCache = options.slotCache;
-    inlinePaths = options.inlinePaths;
-    literalCache = options.literalCache;
 }
 
 void Runtime::run(const J& program, std::function<void(const std::string&, bool)> output)
@@ -63,21 +53,17 @@ void Runtime::run(const J& program, std::function<void(const std::string&, bool)
     outputHook = std::move(output);
 
     SymbolTable symbolTable;
-    symbols = slotCache ? &symbolTable : nullptr;
-    J preparedCopy;
-    const J* root = &program;
-    if (prepare) {
-        preparedCopy = program;
-        preparedCopy.prepare(symbols, literalCache);
-        cacheHotMembers(preparedCopy);
-        root = &preparedCopy;
-    }
-    for (const J& function : root->member("functions").items) functions[function.member(keys::kName).text] = &function;
+    symbols = &symbolTable;
+    J prepared = program;
+    prepared.prepare(symbols, true);
+    cacheHotMembers(prepared);
+    for (const J& function : prepared.member("functions").items)
+        functions[function.member(keys::kName).text] = &function;
 
     try {
         nextFrame();
         pushFrame();
-        runBlock(root->member("body"));
+        runBlock(prepared.member("body"));
     } catch (...) {
         clearAfterRun();
         raiseAsRunError(*this, StandardErrors::PassThrough);
@@ -121,10 +107,10 @@ FlowResult Runtime::executeBlock(const J& statements)
 namespace {
 
 // Only a declare among the block's own statements binds a name in the
-// block's scope, so a prepared block without one needs no scope of its own.
-bool needsScope(const J& statements, bool prepared)
+// block's scope, so a block without one needs no scope of its own. A
+// statement without a code may be any kind, a declare among them.
+bool needsScope(const J& statements)
 {
-    if (!prepared) return true;
     constexpr auto declare = static_cast<std::uint16_t>(KindCode::Declare);
     for (const J& statement : statements.items) {
         if (statement.cachedKindCode == declare || statement.cachedKindCode == 0) return true;
@@ -137,7 +123,7 @@ bool needsScope(const J& statements, bool prepared)
 FlowSignal Runtime::runBlock(const J& statements)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
-    if (!needsScope(statements, prepare)) return runStatements(statements);
+    if (!needsScope(statements)) return runStatements(statements);
     frames.back().pushScope();
     const FlowSignal signal = runStatements(statements);
     frames.back().popScope();
@@ -164,7 +150,7 @@ void Runtime::declareVariable(const std::string& name, Value&& value, bool writa
                               std::uint32_t symbolId)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
-    frames.back().defineValue(name, std::move(value), writable, isProtected, slotCache ? symbolId : 0);
+    frames.back().defineValue(name, std::move(value), writable, isProtected, symbolId);
 }
 
 void Runtime::pushFrameWithBindings(const std::map<std::string, ValueReference>& bindings)

@@ -102,10 +102,6 @@ private:
     ValueReference& appendBinding(const std::string& name, std::uint32_t slotIndex);
 };
 
-// Whether a node's kind reference names the given kind: by code when the
-// node was prepared, else by text.
-bool kindIs(const KindRef& kind, std::uint16_t code, const char* name);
-
 constexpr std::size_t kMaxCallFrames = 128;
 
 // What one branch of a parallel or async block leaves behind, and the state
@@ -153,10 +149,6 @@ public:
     NativeAuditCounters auditCounters;
     bool profiling = false;
     bool nativeAudit = false;
-    bool prepare = false;
-    bool slotCache = false;
-    bool inlinePaths = false;
-    bool literalCache = false;
     std::uint64_t operations = 0;
     std::uint64_t budget = 0;
     std::uint64_t outputBytes = 0;
@@ -181,7 +173,7 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // Sets profiling and the four cache flags from the record.
+    // Sets profiling from the record.
     void configure(const InterpreterOptions& options);
 
     // Validates and runs a program document; throws RuntimeError on failure.
@@ -278,10 +270,11 @@ public:
     // The run report: the profile table when profiling, then the native audit.
     std::string profileReport() const;
 
-    // As J::kindRef with the prepare option, without looking the table up.
+    // The node's kind: its code's row, or the text of a kind outside the kind
+    // table; as J::kindRef(true, false) without looking the table up.
     KindRef kindOf(const J& node) const
     {
-        const std::uint16_t code = prepare ? node.cachedKindCode : 0;
+        const std::uint16_t code = node.cachedKindCode;
         if (code == 0 || code >= kindCount_) return node.kindRef(false, false);
         return {code, &kindRows_[code], &kindRows_[code].name};
     }
@@ -308,15 +301,11 @@ private:
     // The number itself; a NaN or an infinity is a run error.
     double finite(double number) const;
 
-    bool isKind(const J& node, std::uint16_t code, const std::string& name) const
-    {
-        const std::uint16_t cached = prepare ? node.cachedKindCode : 0;
-        return cached != 0 ? cached == code : node.member(keys::kKind).text == name;
-    }
+    static bool isKind(const J& node, std::uint16_t code) { return node.cachedKindCode == code; }
     // The slot cache's hit inline; every other case in searchBinding.
     const ValueReference& lookupBinding(const J& var)
     {
-        if (slotCache && !frames.empty()) {
+        if (!frames.empty()) {
             const CallFrame& frame = frames.back();
             const std::uint32_t slot = var.symbolId;
             if (slot != 0 && slot < frame.slots.size()) {
@@ -351,14 +340,13 @@ private:
     // Whether evaluateOperand reads the node's result in place.
     bool readsInPlace(const J& node) const
     {
-        if (!prepare) return false;
         switch (static_cast<KindCode>(node.cachedKindCode)) {
         case KindCode::Var:
         case KindCode::Index:
         case KindCode::Binary:
             return true;
         case KindCode::Literal:
-            return literalCache && node.literalKind != J::LiteralKind::None;
+            return node.literalKind != J::LiteralKind::None;
         default:
             return false;
         }

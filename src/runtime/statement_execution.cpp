@@ -34,23 +34,15 @@ constexpr std::uint16_t codeOf(KindCode code)
     return static_cast<std::uint16_t>(code);
 }
 
-// The node's cached kind code, when the program was prepared.
-std::uint16_t cachedCode(const Runtime& runtime, const J& node)
+bool nodeIs(const J& node, KindCode code)
 {
-    return runtime.prepare ? node.cachedKindCode : 0;
-}
-
-// kindIs for one node, without building its KindRef on the hot paths.
-bool nodeIs(const Runtime& runtime, const J& node, KindCode code, const char* name)
-{
-    const std::uint16_t cached = cachedCode(runtime, node);
-    return cached != 0 ? cached == codeOf(code) : node.member(keys::kKind).text == name;
+    return node.cachedKindCode == codeOf(code);
 }
 
 // A kind outside the kind table never carries a code, so a coded node is never one.
-bool uncodedNodeIs(const Runtime& runtime, const J& node, const char* name)
+bool uncodedNodeIs(const J& node, const char* name)
 {
-    return cachedCode(runtime, node) == 0 && node.member(keys::kKind).text == name;
+    return node.cachedKindCode == 0 && node.member(keys::kKind).text == name;
 }
 
 // A comparison with a literal of known length, without a library call.
@@ -264,11 +256,11 @@ void assignDatabaseField(Runtime& runtime, const J& fieldNode, const J& right)
 void executeAssign(Runtime& runtime, const J& node)
 {
     const J& left = node.member(keys::kLeft);
-    if (cachedCode(runtime, left) == codeOf(KindCode::Var)) {
+    if (left.cachedKindCode == codeOf(KindCode::Var)) {
         runtime.storeExpression(runtime.resolveVariable(left), node.member(keys::kRight));
-    } else if (uncodedNodeIs(runtime, left, "matrix.element")) {
+    } else if (uncodedNodeIs(left, "matrix.element")) {
         runtime.assignMatrixElement(left, node.member(keys::kRight));
-    } else if (nodeIs(runtime, left, KindCode::DbField, "db_field")) {
+    } else if (nodeIs(left, KindCode::DbField)) {
         assignDatabaseField(runtime, left, node.member(keys::kRight));
     } else {
         runtime.storeExpression(runtime.resolveLvalue(left), node.member(keys::kRight));
@@ -309,7 +301,7 @@ FlowSignal executeSwitch(Runtime& runtime, const J& node)
     const J* fallback = nullptr;
     for (const J& branch : node.member(keys::kBody).items) {
         runtime.tick(branch);
-        if (nodeIs(runtime, branch, KindCode::FlowDefault, "flow.default")) {
+        if (nodeIs(branch, KindCode::FlowDefault)) {
             fallback = &branch;
             continue;
         }
@@ -478,22 +470,13 @@ void executeDisplay(Runtime& runtime, const J& node)
 
 // ---- Calls ----
 
-// The symbol id of a parameter's name: the node's own in a prepared run,
-// else the name's entry in the symbol table.
-std::uint32_t parameterSlot(const Runtime& runtime, const J& param, const std::string& name)
-{
-    if (runtime.prepare || !runtime.symbols) return param.symbolId;
-    const auto found = runtime.symbols->find(name);
-    return found != runtime.symbols->end() ? found->second : 0;
-}
-
 // A value parameter is a private copy, evaluated straight into the binding
 // of the frame that is not current yet; the other modes work on the caller's place.
 void bindArgument(Runtime& runtime, CallFrame& frame, const J& param, const J& argument)
 {
     const std::string& name = param.member(keys::kName).text;
     const std::string& mode = param.member(keys::kMode).text;
-    const std::uint32_t slot = parameterSlot(runtime, param, name);
+    const std::uint32_t slot = param.symbolId;
     if (textIs(mode, "value")) return runtime.evaluateInto(argument, frame.newValue(name, true, false, slot));
     ValueReference binding = runtime.resolveLvalue(argument);
     if (textIs(mode, "readonly")) binding.writable = false;
@@ -504,7 +487,7 @@ void bindArgument(Runtime& runtime, CallFrame& frame, const J& param, const J& a
 void storeResult(Runtime& runtime, const J& target)
 {
     const auto store = [&runtime](Value& place) { place = std::move(runtime.returnValue); };
-    if (cachedCode(runtime, target) == codeOf(KindCode::Var)) {
+    if (target.cachedKindCode == codeOf(KindCode::Var)) {
         runtime.storeInto(runtime.resolveVariable(target), store);
     } else {
         runtime.storeInto(runtime.resolveLvalue(target), store);
@@ -569,14 +552,13 @@ FlowResult Runtime::executeStatement(const J& node)
     return {signal, signal == FlowSignal::Return ? std::move(returnValue) : Value()};
 }
 
-// Unprepared nodes find their code by text; kinds outside the kind table have none.
+// Kinds outside the kind table carry no code and are routed by their text.
 FlowSignal Runtime::runStatement(const J& node)
 {
     ProfileScope profileScope(profiling ? &profile : nullptr, ProfileCategory::Statement);
     tick(node);
     setCurrentNode(node);
-    const std::uint16_t cached = cachedCode(*this, node);
-    const std::uint16_t code = cached != 0 ? cached : kindCode(node.member(keys::kKind).text);
+    const std::uint16_t code = node.cachedKindCode;
     std::unique_lock<std::recursive_mutex> statementLock;
     if (sharedMutex && takesStatementLock(*this, node, code))
         statementLock = std::unique_lock<std::recursive_mutex>(*sharedMutex);

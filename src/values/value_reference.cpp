@@ -2,13 +2,13 @@
 
 namespace vek {
 
-void IndexPath::push(std::uint64_t index, bool inlineAllowed)
+void IndexPath::push(std::uint64_t index)
 {
     if (!heap.empty()) {
         heap.push_back(index);
         return;
     }
-    if (inlineAllowed && count < inlineIndices.size()) {
+    if (count < inlineIndices.size()) {
         inlineIndices[count++] = index;
         return;
     }

@@ -15,7 +15,7 @@ struct IndexPath {
     std::uint64_t count = 0;
     std::vector<std::uint64_t> heap;
 
-    void push(std::uint64_t index, bool inlineAllowed);
+    void push(std::uint64_t index);
     std::size_t size() const { return heap.empty() ? count : heap.size(); }
     std::uint64_t operator[](std::size_t i) const { return heap.empty() ? inlineIndices[i] : heap[i]; }
 };

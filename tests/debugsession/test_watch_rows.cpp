@@ -102,7 +102,7 @@ TEST(WatchRows, ListOnlyTheInnermostFrameWithInnerBindingsWinning)
     Runtime runtime(0);
     runtime.pushFrameWithBindings({{"caller", bindingOf(makeInt64Value(1))}});
     ValueReference stale = bindingOf(withElements("int64[]", 3));
-    stale.path.push(5, true);
+    stale.path.push(5);
     runtime.pushFrameWithBindings({{"x", bindingOf(makeInt64Value(1))}, {"stale", stale}, {"gone", ValueReference{}}});
     runtime.frames.back().pushScope();
     runtime.frames.back().define("x", bindingOf(textValue("inner"), false), 0);

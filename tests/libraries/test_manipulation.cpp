@@ -194,7 +194,7 @@ private:
     {
         if (node.member("kind").text == "index") {
             ValueReference base = resolve(node.member("base"));
-            base.path.push(static_cast<std::uint64_t>(evaluate(node.member("index")).intValue), true);
+            base.path.push(static_cast<std::uint64_t>(evaluate(node.member("index")).intValue));
             return base;
         }
         const std::string& name = node.member("name").text;

@@ -19,30 +19,17 @@
 
 namespace vek_test {
 
-// How the harness reads its trees: with every cache a standard run uses, or
-// by the kind texts alone.
-enum class Mode { Prepared, Plain };
-
-inline std::string modeName(const testing::TestParamInfo<Mode>& info)
-{
-    return info.param == Mode::Prepared ? "Prepared" : "Plain";
-}
-
-// A runtime with a main frame, for evaluating expression text directly; in
-// prepared mode the trees get the caches a run gives its copy. The
-// names given up front get symbol ids before the frame exists, so that in
-// prepared mode their lookups go through the slot cache.
+// A runtime with a main frame, for evaluating expression text directly; the
+// trees get the caches a run gives its copy. The names given up front get
+// symbol ids before the frame exists, so that their lookups go through the
+// slot cache.
 class EvaluationHarness {
 public:
-    explicit EvaluationHarness(Mode mode, const std::vector<std::string>& names = {})
+    explicit EvaluationHarness(const std::vector<std::string>& names = {})
         : runtime(std::numeric_limits<std::uint64_t>::max())
     {
-        const bool prepared = mode == Mode::Prepared;
-        runtime.prepare = runtime.slotCache = runtime.literalCache = runtime.inlinePaths = prepared;
-        if (prepared) {
-            for (const std::string& name : names) symbols.emplace(name, static_cast<std::uint32_t>(symbols.size() + 1));
-            runtime.symbols = &symbols;
-        }
+        for (const std::string& name : names) symbols.emplace(name, static_cast<std::uint32_t>(symbols.size() + 1));
+        runtime.symbols = &symbols;
         runtime.pushFrameWithBindings({});
     }
 
@@ -50,11 +37,15 @@ public:
     const vek::J& parse(const std::string& text, const std::string& expectedType = {})
     {
         trees.push_back(vek::parseTypedExpression(QString::fromStdString(text), QString::fromStdString(expectedType)));
-        if (runtime.prepare) {
-            trees.back().prepare(runtime.symbols, runtime.literalCache);
-            vek::cacheHotMembers(trees.back());
-        }
+        prepare(trees.back());
         return trees.back();
+    }
+
+    // Gives a tree the caches a run gives its copy.
+    void prepare(vek::J& tree)
+    {
+        tree.prepare(&symbols, true);
+        vek::cacheHotMembers(tree);
     }
 
     vek::Value evaluate(const std::string& text, const std::string& expectedType = {})

@@ -126,16 +126,6 @@ inline vek::J document(const std::string& body, const std::string& functions = "
     return root;
 }
 
-// Every cache a standard run uses, or none.
-enum class CacheMode { Plain, Prepared };
-constexpr CacheMode kCacheModes[] = {CacheMode::Plain, CacheMode::Prepared};
-
-inline void applyCacheMode(vek::Runtime& runtime, CacheMode mode)
-{
-    const bool on = mode == CacheMode::Prepared;
-    runtime.prepare = runtime.slotCache = runtime.literalCache = runtime.inlinePaths = on;
-}
-
 struct Outcome {
     std::string output;
     std::string error;

@@ -14,8 +14,6 @@ using namespace vek_test;
 
 namespace {
 
-class DatabaseColumns : public testing::TestWithParam<Mode> {};
-
 // A schema of three texts: "id" is a column, the trailing "name" lacks its
 // type and is none. One row holds the one field.
 Value databaseWithTrailingName()
@@ -36,16 +34,13 @@ J assignmentOf(EvaluationHarness& harness, const std::string& left)
     J statement = newNode(QStringLiteral("op.assign"));
     statement.memberRef("left") = harness.parse(left);
     statement.memberRef("right") = harness.parse("8");
-    if (harness.runtime.prepare) {
-        statement.prepare(harness.runtime.symbols, harness.runtime.literalCache);
-        cacheHotMembers(statement);
-    }
+    harness.prepare(statement);
     return statement;
 }
 
 // Reads, stores and queries all count columns the same way: by complete name
 // and type pairs.
-TEST_P(DatabaseColumns, OnlyCompleteNameTypePairsAreColumns)
+TEST(DatabaseColumns, OnlyCompleteNameTypePairsAreColumns)
 {
     const struct {
         const char* text;
@@ -62,7 +57,7 @@ TEST_P(DatabaseColumns, OnlyCompleteNameTypePairsAreColumns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.store ? " (store)" : ""));
-        EvaluationHarness harness(GetParam(), {"db"});
+        EvaluationHarness harness({"db"});
         harness.declare("db", databaseWithTrailingName());
         std::string outcome;
         try {
@@ -76,7 +71,5 @@ TEST_P(DatabaseColumns, OnlyCompleteNameTypePairsAreColumns)
         EXPECT_EQ(outcome, c.expected);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(BothModes, DatabaseColumns, testing::Values(Mode::Prepared, Mode::Plain), modeName);
 
 }  // namespace

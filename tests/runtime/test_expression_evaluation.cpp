@@ -13,8 +13,6 @@ using namespace vek_test;
 
 namespace {
 
-class ExpressionEvaluation : public testing::TestWithParam<Mode> {};
-
 struct ResultCase {
     const char* text;
     const char* expected;
@@ -45,9 +43,9 @@ void expectErrors(EvaluationHarness& harness, const std::vector<ErrorCase>& case
     }
 }
 
-TEST_P(ExpressionEvaluation, OperatorsCastsAndFunctions)
+TEST(ExpressionEvaluation, OperatorsCastsAndFunctions)
 {
-    EvaluationHarness harness(GetParam());
+    EvaluationHarness harness;
     expectResults(harness, {
         {"17 div 5", "int64:3"},
         {"-17 div 5", "int64:-3"},
@@ -78,9 +76,9 @@ TEST_P(ExpressionEvaluation, OperatorsCastsAndFunctions)
     });
 }
 
-TEST_P(ExpressionEvaluation, ComparisonsFollowTheLeftOperandsType)
+TEST(ExpressionEvaluation, ComparisonsFollowTheLeftOperandsType)
 {
-    EvaluationHarness harness(GetParam());
+    EvaluationHarness harness;
     expectResults(harness, {
         {"\"abc\" < \"abd\"", "bool:true"},
         {"\"ab\" < \"abc\"", "bool:true"},
@@ -95,9 +93,9 @@ TEST_P(ExpressionEvaluation, ComparisonsFollowTheLeftOperandsType)
     });
 }
 
-TEST_P(ExpressionEvaluation, LogicShortCircuitsOnlyAndAndOr)
+TEST(ExpressionEvaluation, LogicShortCircuitsOnlyAndAndOr)
 {
-    EvaluationHarness harness(GetParam());
+    EvaluationHarness harness;
     expectResults(harness, {
         {"false AND (1 div 0 = 1)", "bool:false"},
         {"true OR (1 div 0 = 1)", "bool:true"},
@@ -109,9 +107,9 @@ TEST_P(ExpressionEvaluation, LogicShortCircuitsOnlyAndAndOr)
     expectErrors(harness, {{"false XOR (1 div 0 = 1)", "Division by zero", "right/left"}});
 }
 
-TEST_P(ExpressionEvaluation, ErrorsNameTheLastCountedNode)
+TEST(ExpressionEvaluation, ErrorsNameTheLastCountedNode)
 {
-    EvaluationHarness harness(GetParam());
+    EvaluationHarness harness;
     expectErrors(harness, {
         {"9223372036854775807 + 1", "Integer overflow", ""},
         {"bit_shl(1, 63) - 1", "Integer overflow", ""},
@@ -136,9 +134,9 @@ TEST_P(ExpressionEvaluation, ErrorsNameTheLastCountedNode)
     });
 }
 
-TEST_P(ExpressionEvaluation, IndexingChecksBoundsAfterTheIndex)
+TEST(ExpressionEvaluation, IndexingChecksBoundsAfterTheIndex)
 {
-    EvaluationHarness harness(GetParam(), {"a", "m"});
+    EvaluationHarness harness({"a", "m"});
     harness.declare("a", int64Array({10, 20, 30}));
     Value rows;
     rows.type = "int64[][]";
@@ -164,9 +162,9 @@ TEST_P(ExpressionEvaluation, IndexingChecksBoundsAfterTheIndex)
 }
 
 // Each evaluated node counts once and each resolved one once more: a variable read costs two.
-TEST_P(ExpressionEvaluation, CountsOneOperationPerNodeAndResolution)
+TEST(ExpressionEvaluation, CountsOneOperationPerNodeAndResolution)
 {
-    EvaluationHarness harness(GetParam(), {"x", "a"});
+    EvaluationHarness harness({"x", "a"});
     harness.declare("x", makeInt64Value(4));
     harness.declare("a", int64Array({1, 2}));
     const struct {
@@ -189,9 +187,9 @@ TEST_P(ExpressionEvaluation, CountsOneOperationPerNodeAndResolution)
     }
 }
 
-TEST_P(ExpressionEvaluation, FillAndCollectionsRespectTheLimits)
+TEST(ExpressionEvaluation, FillAndCollectionsRespectTheLimits)
 {
-    EvaluationHarness harness(GetParam());
+    EvaluationHarness harness;
     const LimitsOverride restore;
     runtimeLimits().containerNodes = 16;
     const Value filled = harness.evaluate("fill(3, 4, 7)", "int64[][]");
@@ -216,9 +214,9 @@ TEST_P(ExpressionEvaluation, FillAndCollectionsRespectTheLimits)
     EXPECT_EQ(shown(harness.evaluate("\"abc\" + \"def\"")), "string:abcdef");
 }
 
-TEST_P(ExpressionEvaluation, DatabaseFieldsCheckColumnRowAndType)
+TEST(ExpressionEvaluation, DatabaseFieldsCheckColumnRowAndType)
 {
-    EvaluationHarness harness(GetParam(), {"db"});
+    EvaluationHarness harness({"db"});
     Value schema;
     schema.setElements({stringValue("name"), stringValue("string"), stringValue("age"), stringValue("int64")});
     Value ann;
@@ -257,9 +255,9 @@ TEST_P(ExpressionEvaluation, DatabaseFieldsCheckColumnRowAndType)
     EXPECT_EQ(shown(harness.evaluate("db.size")), "int64:2");
 }
 
-TEST_P(ExpressionEvaluation, MatrixReadsShapesAndElements)
+TEST(ExpressionEvaluation, MatrixReadsShapesAndElements)
 {
-    EvaluationHarness harness(GetParam(), {"m", "n"});
+    EvaluationHarness harness({"m", "n"});
     Value matrix = makeMatrix64(2, 3, 0.0);
     matrix.buffer->data[5] = 6.5;
     harness.declare("m", matrix);
@@ -278,11 +276,9 @@ TEST_P(ExpressionEvaluation, MatrixReadsShapesAndElements)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, ExpressionEvaluation, testing::Values(Mode::Prepared, Mode::Plain), modeName);
-
 TEST(ExpressionEvaluation, UnknownKindIsUnsupported)
 {
-    EvaluationHarness harness(Mode::Prepared);
+    EvaluationHarness harness;
     J node = newNode(QStringLiteral("bogus"));
     node.prepare(nullptr, true);
     const Failure failure = failureOf([&] { harness.runtime.evaluateExpression(node); });
@@ -292,7 +288,7 @@ TEST(ExpressionEvaluation, UnknownKindIsUnsupported)
 
 TEST(References, StoresDetachOnlyTheWrittenVariable)
 {
-    EvaluationHarness harness(Mode::Prepared, {"a", "b", "r"});
+    EvaluationHarness harness({"a", "b", "r"});
     harness.declare("a", int64Array({1, 2, 3}));
     harness.declare("b", harness.evaluate("a"));
     harness.declare("r", makeInt64Value(1), false);
@@ -310,7 +306,7 @@ TEST(References, StoresDetachOnlyTheWrittenVariable)
 
 TEST(References, ShrunkArrayInvalidatesAnElementReference)
 {
-    EvaluationHarness harness(Mode::Prepared, {"a"});
+    EvaluationHarness harness({"a"});
     harness.declare("a", int64Array({1, 2, 3, 4, 5, 6}));
     const ValueReference element = harness.runtime.resolveLvalue(harness.parse("a[5]"));
     harness.runtime.storeThroughReference(harness.runtime.resolveLvalue(harness.parse("a")), int64Array({1}));
@@ -324,7 +320,7 @@ TEST(References, ShrunkArrayInvalidatesAnElementReference)
 // any detach would give the variable a new vector (and make the loop quadratic).
 TEST(References, ReadingAMillionElementsInALoopSharesTheStorage)
 {
-    EvaluationHarness harness(Mode::Prepared, {"a", "b", "i"});
+    EvaluationHarness harness({"a", "b", "i"});
     constexpr std::int64_t count = 1000000;
     std::vector<std::int64_t> numbers(count);
     for (std::int64_t k = 0; k < count; ++k) numbers[k] = k % 7;
@@ -348,7 +344,7 @@ TEST(References, ReadingAMillionElementsInALoopSharesTheStorage)
 
 TEST(MatrixOperations, ElementOffsetsOfATwoByThreeMatrix)
 {
-    EvaluationHarness harness(Mode::Prepared);
+    EvaluationHarness harness;
     const Value matrix = makeMatrix64(2, 3, 0.0);
     EXPECT_EQ(harness.runtime.matrixElementOffset(matrix, 1, 2), 5u);
     EXPECT_EQ(harness.runtime.matrixElementOffset(matrix, 0, 0), 0u);
@@ -362,7 +358,7 @@ TEST(MatrixOperations, ElementOffsetsOfATwoByThreeMatrix)
 
 TEST(MatrixOperations, AssignmentCopiesASharedBufferAndChecksInOrder)
 {
-    EvaluationHarness harness(Mode::Prepared, {"a", "b", "c"});
+    EvaluationHarness harness({"a", "b", "c"});
     harness.declare("a", makeMatrix64(2, 2, 1.0));
     harness.declare("b", harness.evaluate("a"));
     harness.declare("c", harness.evaluate("a"), false);

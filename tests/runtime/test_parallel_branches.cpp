@@ -32,23 +32,19 @@ std::string parallelBlock(std::initializer_list<std::string> bodies)
     return concurrentBlock("fn.parallel", bodies);
 }
 
-Outcome run(const J& program, CacheMode mode, std::uint64_t budget = ~0ull, const Configure& configure = {})
+Outcome run(const J& program, std::uint64_t budget = ~0ull, const Configure& configure = {})
 {
     Runtime runtime(budget);
-    applyCacheMode(runtime, mode);
     if (configure) configure(runtime);
     return runDocument(runtime, program);
 }
 
 // Executes the body without validation, which refuses most of what a branch
 // must also refuse at run time.
-Outcome runUnchecked(J program, CacheMode mode, const Configure& configure)
+Outcome runUnchecked(J program, const Configure& configure)
 {
     Runtime runtime(~0ull);
-    if (mode == CacheMode::Prepared) {
-        program.prepare(nullptr, true);
-        runtime.prepare = runtime.literalCache = true;
-    }
+    program.prepare(nullptr, true);
     configure(runtime);
     Outcome outcome;
     runtime.outputHook = [&](const std::string& text, bool) { outcome.output += text; };
@@ -76,12 +72,10 @@ struct Case {
 void expectCases(const std::vector<Case>& cases, std::uint64_t budget = ~0ull, const Configure& configure = {})
 {
     for (const Case& c : cases) {
-        for (const CacheMode mode : kCacheModes) {
-            SCOPED_TRACE(std::string(c.name) + (mode == CacheMode::Prepared ? " (prepared)" : " (plain)"));
-            const Outcome outcome = run(document(c.body, c.functions), mode, budget, configure);
-            EXPECT_EQ(outcome.output, c.output);
-            EXPECT_EQ(outcome.error, c.error);
-        }
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(document(c.body, c.functions), budget, configure);
+        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_EQ(outcome.error, c.error);
     }
 }
 
@@ -127,13 +121,10 @@ TEST(ParallelBranches, ProtectedVariablesAreSharedAndLocalsVanish)
 TEST(ParallelBranches, ParentCountsTheOperationsOfEveryBranch)
 {
     const J program = document(list({parallelBlock({list({out("1")}), list({out("2")}), list({out("3")})})}));
-    for (const CacheMode mode : kCacheModes) {
-        Runtime runtime(~0ull);
-        applyCacheMode(runtime, mode);
-        EXPECT_EQ(runDocument(runtime, program).output, "123");
-        // The block's statement, then one statement and one literal per process.
-        EXPECT_EQ(runtime.operations, 1u + 3u * 2u);
-    }
+    Runtime runtime(~0ull);
+    EXPECT_EQ(runDocument(runtime, program).output, "123");
+    // The block's statement, then one statement and one literal per process.
+    EXPECT_EQ(runtime.operations, 1u + 3u * 2u);
 }
 
 TEST(ParallelBranches, BudgetIsSplitEvenlyBetweenTheProcesses)
@@ -233,18 +224,16 @@ TEST(ParallelBranches, BranchesRefuseWhatNeedsTheHost)
          ""},
     };
     for (const Refusal& refusal : refusals) {
-        for (const CacheMode mode : kCacheModes) {
-            SCOPED_TRACE(std::string(refusal.name) + (mode == CacheMode::Prepared ? " (prepared)" : " (plain)"));
-            int progressCalls = 0;
-            const J program =
-                document(list({parallelBlock({"[" + refusal.statements + "]", list({out(R"("sibling")")})})}));
-            const Outcome outcome = runUnchecked(program, mode, withEveryHost(progressCalls));
-            EXPECT_EQ(outcome.error, refusal.error);
-            if (refusal.error.empty()) {
-                EXPECT_EQ(outcome.output, "went onsibling");
-            }
-            EXPECT_EQ(progressCalls, 0);
+        SCOPED_TRACE(refusal.name);
+        int progressCalls = 0;
+        const J program =
+            document(list({parallelBlock({"[" + refusal.statements + "]", list({out(R"("sibling")")})})}));
+        const Outcome outcome = runUnchecked(program, withEveryHost(progressCalls));
+        EXPECT_EQ(outcome.error, refusal.error);
+        if (refusal.error.empty()) {
+            EXPECT_EQ(outcome.output, "went onsibling");
         }
+        EXPECT_EQ(progressCalls, 0);
     }
 }
 
@@ -255,7 +244,7 @@ TEST(ParallelBranches, SharedCounterHasItsExactTotalOnEveryRun)
                                      parallelBlock({addThousand, addThousand, addThousand, addThousand}),
                                      out("counter")}));
     for (int attempt = 0; attempt < 200; ++attempt) {
-        const Outcome outcome = run(program, attempt % 2 == 0 ? CacheMode::Plain : CacheMode::Prepared);
+        const Outcome outcome = run(program);
         ASSERT_EQ(outcome.output, "4000") << "run " << attempt << ": " << outcome.error;
     }
 }
@@ -284,7 +273,7 @@ void runWithoutRoomForThreads(const char* kind)
     const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (8u << 20);
     const rlimit limit{room, room};
     if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
-    const Outcome outcome = run(program, CacheMode::Plain);
+    const Outcome outcome = run(program);
     std::fprintf(stderr, "[%s] [%s]\n", outcome.output.c_str(), outcome.error.c_str());
     std::_Exit(0);
 }

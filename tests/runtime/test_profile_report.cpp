@@ -128,24 +128,21 @@ TEST(ProfileReport, ProfiledRunCountsEveryMeasuredOperation)
         {"a failing statement still counts", list({declare("z", "int64", "0"), out("1 / z"), out("2")}), 2, 1, 1},
     };
     for (const Case& c : cases) {
-        for (const CacheMode mode : kCacheModes) {
-            SCOPED_TRACE(std::string(c.name) + (mode == CacheMode::Prepared ? " (prepared)" : " (plain)"));
-            Runtime runtime(~0ull);
-            applyCacheMode(runtime, mode);
-            runtime.profiling = true;
-            runDocument(runtime, document(c.body));
-            const std::string report = runtime.profileReport();
-            ASSERT_EQ(report.substr(0, kProfileHeading.size()), kProfileHeading);
-            const std::map<std::string, std::uint64_t> calls = reportedCalls(report);
-            EXPECT_EQ(calls.size(), 8u);
-            EXPECT_EQ(calls.at("Statement"), c.statements);
-            EXPECT_EQ(calls.at("Declare"), c.declarations);
-            EXPECT_EQ(calls.at("Block"), c.blocks);
+        SCOPED_TRACE(c.name);
+        Runtime runtime(~0ull);
+        runtime.profiling = true;
+        runDocument(runtime, document(c.body));
+        const std::string report = runtime.profileReport();
+        ASSERT_EQ(report.substr(0, kProfileHeading.size()), kProfileHeading);
+        const std::map<std::string, std::uint64_t> calls = reportedCalls(report);
+        EXPECT_EQ(calls.size(), 8u);
+        EXPECT_EQ(calls.at("Statement"), c.statements);
+        EXPECT_EQ(calls.at("Declare"), c.declarations);
+        EXPECT_EQ(calls.at("Block"), c.blocks);
 
-            std::uint64_t sum = 0;
-            for (const std::uint64_t nanoseconds : runtime.profile.nanoseconds) sum += nanoseconds;
-            EXPECT_EQ(sum, runtime.profile.totalNanoseconds);
-        }
+        std::uint64_t sum = 0;
+        for (const std::uint64_t nanoseconds : runtime.profile.nanoseconds) sum += nanoseconds;
+        EXPECT_EQ(sum, runtime.profile.totalNanoseconds);
     }
 }
 

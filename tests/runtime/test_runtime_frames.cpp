@@ -24,11 +24,8 @@ J document(const char* json)
     return readJson(QJsonDocument::fromJson(QByteArray(json)).object());
 }
 
-// Runs with the options of a standard run, or with none of them.
-std::string runProgram(Runtime& runtime, const J& program, Mode mode)
+std::string runProgram(Runtime& runtime, const J& program)
 {
-    const bool prepared = mode == Mode::Prepared;
-    runtime.prepare = runtime.slotCache = runtime.literalCache = runtime.inlinePaths = prepared;
     std::string output;
     runtime.run(program, [&](const std::string& text, bool) { output += text; });
     return output;
@@ -81,11 +78,9 @@ TEST(RuntimeTick, CancelIsAskedEvery4096OperationsBeforeThePosition)
     EXPECT_FALSE(positioned) << "a stopped run reports no further position";
 }
 
-class Scopes : public testing::TestWithParam<Mode> {};
-
-TEST_P(Scopes, InnerDeclarationShadowsUntilItsScopeCloses)
+TEST(Scopes, InnerDeclarationShadowsUntilItsScopeCloses)
 {
-    EvaluationHarness harness(GetParam(), {"x", "y"});
+    EvaluationHarness harness({"x", "y"});
     harness.declare("x", makeInt64Value(1));
     CallFrame& frame = harness.runtime.frames.back();
     frame.pushScope();
@@ -99,9 +94,9 @@ TEST_P(Scopes, InnerDeclarationShadowsUntilItsScopeCloses)
     EXPECT_EQ(failureOf([&] { harness.evaluate("y"); }).message, "Unknown variable");
 }
 
-TEST_P(Scopes, FunctionFrameSeesOnlyItsBindings)
+TEST(Scopes, FunctionFrameSeesOnlyItsBindings)
 {
-    EvaluationHarness harness(GetParam(), {"x", "p"});
+    EvaluationHarness harness({"x", "p"});
     harness.declare("x", makeInt64Value(1));
     harness.runtime.pushFrameWithBindings({{"p", harness.runtime.resolveLvalue(harness.parse("x"))}});
     EXPECT_EQ(shown(harness.evaluate("p")), "int64:1");
@@ -111,7 +106,7 @@ TEST_P(Scopes, FunctionFrameSeesOnlyItsBindings)
     EXPECT_EQ(shown(harness.evaluate("x")), "int64:7");
 }
 
-TEST_P(Scopes, BlocksOfARunOpenAndCloseScopes)
+TEST(Scopes, BlocksOfARunOpenAndCloseScopes)
 {
     const J program = document(R"({
         "schema": "vek.ast", "version": 1, "functions": [],
@@ -128,11 +123,9 @@ TEST_P(Scopes, BlocksOfARunOpenAndCloseScopes)
             {"kind": "io.output", "id": "out-outer", "expr": {"kind": "var", "id": "x-outer", "name": "x"}}
         ]})");
     Runtime runtime(kUnlimited);
-    EXPECT_EQ(runProgram(runtime, program, GetParam()), "21");
+    EXPECT_EQ(runProgram(runtime, program), "21");
     EXPECT_TRUE(runtime.frames.empty());
 }
-
-INSTANTIATE_TEST_SUITE_P(BothModes, Scopes, testing::Values(Mode::Prepared, Mode::Plain), modeName);
 
 TEST(RuntimeRun, FirstValidationErrorStopsTheRun)
 {
@@ -169,7 +162,7 @@ TEST(RuntimeRun, ARunErrorLeavesNoFramesOrFunctionsBehind)
                       "right": {"kind": "literal", "id": "r", "type": "int64", "value": "0"}}}
         ]})");
     Runtime runtime(kUnlimited);
-    const Failure failure = failureOf([&] { runProgram(runtime, program, Mode::Prepared); });
+    const Failure failure = failureOf([&] { runProgram(runtime, program); });
     EXPECT_EQ(failure.message, "Division by zero");
     EXPECT_EQ(failure.location, "div");
     EXPECT_TRUE(runtime.frames.empty());
@@ -180,23 +173,13 @@ TEST(RuntimeRun, ARunErrorLeavesNoFramesOrFunctionsBehind)
     EXPECT_EQ(program.member("body").items.front().cachedKindCode, 0);
 }
 
-TEST(KindTest, CodesWhenPreparedTextOtherwise)
-{
-    J node = newNode(QStringLiteral("var"));
-    EXPECT_TRUE(kindIs(node.kindRef(true, false), 76, "var"));
-    EXPECT_FALSE(kindIs(node.kindRef(true, false), 76, "index"));
-    node.prepare(nullptr, false);
-    EXPECT_TRUE(kindIs(node.kindRef(true, false), 76, "index"));
-    EXPECT_FALSE(kindIs(node.kindRef(true, false), 38, "var"));
-}
-
 // Exclusive times: the categories add up to the total, and an operation
 // that fails still counts.
 TEST(Profiling, CountsEachMeasuredOperationOnlyWhenOn)
 {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
-        EvaluationHarness harness(Mode::Prepared, {"x"});
+        EvaluationHarness harness({"x"});
         harness.runtime.profiling = on;
         harness.declare("x", makeInt64Value(2));
         harness.evaluate("x + 1");

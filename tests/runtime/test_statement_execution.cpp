@@ -165,9 +165,6 @@ J document(const std::string& body, const std::string& functions = "[]")
 
 // ---- Running documents ----
 
-enum class Mode { Plain, Prepared };
-const Mode kModes[] = {Mode::Plain, Mode::Prepared};
-
 struct Outcome {
     std::string output;
     std::string error;
@@ -176,19 +173,9 @@ struct Outcome {
 
 using Configure = std::function<void(Runtime&)>;
 
-void applyMode(Runtime& runtime, Mode mode)
-{
-    const bool on = mode == Mode::Prepared;
-    runtime.prepare = on;
-    runtime.slotCache = on;
-    runtime.literalCache = on;
-    runtime.inlinePaths = on;
-}
-
-Outcome run(const J& program, Mode mode, const Configure& configure = {})
+Outcome run(const J& program, const Configure& configure = {})
 {
     Runtime runtime(~0ull);
-    applyMode(runtime, mode);
     if (configure) configure(runtime);
     Outcome outcome;
     try {
@@ -202,14 +189,10 @@ Outcome run(const J& program, Mode mode, const Configure& configure = {})
 
 // Executes the body without validation, for run-time checks that validation
 // would otherwise make unreachable.
-Outcome runUnchecked(J program, Mode mode, const Configure& configure = {})
+Outcome runUnchecked(J program, const Configure& configure = {})
 {
     Runtime runtime(~0ull);
-    if (mode == Mode::Prepared) {
-        program.prepare(nullptr, true);
-        runtime.prepare = true;
-        runtime.literalCache = true;
-    }
+    program.prepare(nullptr, true);
     if (configure) configure(runtime);
     Outcome outcome;
     runtime.outputHook = [&](const std::string& text, bool) { outcome.output += text; };
@@ -239,13 +222,11 @@ struct Case {
 void expectCases(const std::vector<Case>& cases, bool validated = true, const Configure& configure = {})
 {
     for (const Case& c : cases) {
-        for (const Mode mode : kModes) {
-            SCOPED_TRACE(std::string(c.name) + (mode == Mode::Prepared ? " (prepared)" : " (plain)"));
-            const J program = document(c.body, c.functions);
-            const Outcome outcome = validated ? run(program, mode, configure) : runUnchecked(program, mode, configure);
-            EXPECT_EQ(outcome.output, c.output);
-            EXPECT_EQ(outcome.error, c.error);
-        }
+        SCOPED_TRACE(c.name);
+        const J program = document(c.body, c.functions);
+        const Outcome outcome = validated ? run(program, configure) : runUnchecked(program, configure);
+        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_EQ(outcome.error, c.error);
     }
 }
 
@@ -291,12 +272,10 @@ TEST(StatementExecution, ZeroStepFailsAtTheLastCountedNode)
                                     stmt("flow.for", R"("var":"i","from":"=1","to":"=3","step":)"
                                                      R"({"kind":"var","id":"stepVar","name":"z"},"body":[)" +
                                                          out("i") + "]")});
-    for (const Mode mode : kModes) {
-        const Outcome outcome = run(document(body), mode);
-        EXPECT_EQ(outcome.error, "Zero loop step");
-        EXPECT_EQ(outcome.location, "stepVar");
-        EXPECT_EQ(outcome.output, "");
-    }
+    const Outcome outcome = run(document(body));
+    EXPECT_EQ(outcome.error, "Zero loop step");
+    EXPECT_EQ(outcome.location, "stepVar");
+    EXPECT_EQ(outcome.output, "");
 }
 
 TEST(StatementExecution, WhileLoopsEndOnTheirConditionOrTimeLimit)
@@ -327,14 +306,11 @@ TEST(StatementExecution, WhileLoopsEndOnTheirConditionOrTimeLimit)
 TEST(StatementExecution, FalseWhileConditionCountsNoIteration)
 {
     const J program = document(block({stmt("flow.while", field("condition", "false") + ",\"body\":" + block({out("1")}))}));
-    for (const Mode mode : kModes) {
-        Runtime runtime(~0ull);
-        applyMode(runtime, mode);
-        std::string output;
-        runtime.run(program, [&](const std::string& text, bool) { output += text; });
-        EXPECT_EQ(output, "");
-        EXPECT_EQ(runtime.operations, 2u);  // the statement and its condition
-    }
+    Runtime runtime(~0ull);
+    std::string output;
+    runtime.run(program, [&](const std::string& text, bool) { output += text; });
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(runtime.operations, 2u);  // the statement and its condition
 }
 
 // ---- Selection ----
@@ -387,7 +363,7 @@ TEST(StatementExecution, WaitAcceptsUpToOneDay)
 TEST(StatementExecution, StopEndsALongWait)
 {
     const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome = run(document(block({stmt("fn.wait", field("expr", "86400000"))})), Mode::Prepared,
+    const Outcome outcome = run(document(block({stmt("fn.wait", field("expr", "86400000"))})),
                                 [start](Runtime& runtime) {
                                     runtime.cancelHook = [start] {
                                         return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(30);
@@ -524,7 +500,7 @@ TEST(StatementExecution, ProgressRequiresCurrentWithinTotal)
         const Outcome outcome =
             run(document(block({stmt("sys.progress", field("current", c.current) + "," + field("total", c.total) +
                                                          R"(,"text":"copying")")})),
-                Mode::Prepared, [&](Runtime& runtime) {
+                [&](Runtime& runtime) {
                     runtime.progressHook = [&](std::int64_t current, std::int64_t total, const std::string& text) {
                         reported = std::to_string(current) + "/" + std::to_string(total) + " " + text;
                     };
@@ -549,14 +525,11 @@ TEST(StatementExecution, InputParsesTheAnswerForTheTargetType)
             };
         };
     };
-    for (const Mode mode : kModes) {
-        asked.clear();
-        EXPECT_EQ(run(program("int64", "0"), mode, answering(" 42 ")).output, "42");
-        EXPECT_EQ(run(program("string", R"("")"), mode, answering(" x ")).output, " x ");
-        EXPECT_EQ(run(program("int64", "0"), mode, answering("abc")).error, "Invalid input");
-        EXPECT_EQ(asked, (std::vector<std::string>{"age? int64", "age? string", "age? int64"}));
-        EXPECT_EQ(run(program("int64", "0"), mode).error, "Input service unavailable");
-    }
+    EXPECT_EQ(run(program("int64", "0"), answering(" 42 ")).output, "42");
+    EXPECT_EQ(run(program("string", R"("")"), answering(" x ")).output, " x ");
+    EXPECT_EQ(run(program("int64", "0"), answering("abc")).error, "Invalid input");
+    EXPECT_EQ(asked, (std::vector<std::string>{"age? int64", "age? string", "age? int64"}));
+    EXPECT_EQ(run(program("int64", "0")).error, "Input service unavailable");
 }
 
 // ---- Scientific display ----
@@ -663,13 +636,10 @@ TEST(StatementExecution, ArrayDisplaysGoToTheScientificHook)
     const std::string vector = declare("v", "int64[]", "fill(3, 0)");
     const std::string display = vector + R"(,{"kind":"io.display","id":"d1","expr":"=v","view":"bar"})";
     const std::string output = vector + R"(,{"kind":"io.output","id":"o1","expr":"=v"})";
-    for (const Mode mode : kModes) {
-        frames.clear();
-        EXPECT_EQ(run(document(block({display})), mode, withHook).error, "");
-        EXPECT_EQ(runUnchecked(document(block({output})), mode, withHook).error, "");
-        EXPECT_EQ(frames, (std::vector<std::string>{"d1 bar 3", "o1 plot 3"}));
-        EXPECT_EQ(run(document(block({display})), mode).error, "Scientific display service unavailable");
-    }
+    EXPECT_EQ(run(document(block({display})), withHook).error, "");
+    EXPECT_EQ(runUnchecked(document(block({output})), withHook).error, "");
+    EXPECT_EQ(frames, (std::vector<std::string>{"d1 bar 3", "o1 plot 3"}));
+    EXPECT_EQ(run(document(block({display}))).error, "Scientific display service unavailable");
 }
 
 // ---- Native calls ----
@@ -718,29 +688,26 @@ TEST(StatementExecution, NativeCallStoresItsResultInTheTargetsForm)
                                           out("m.rows"), out("m.cols"), out("int64(m[2, 1])")});
     const std::string fromMatrix = block({declare("m", "matrix64", "fill(2, 3, 1.5)"),
                                           declare("t", "float64[][]", "[[0.0]]"), nativeCall("t", "m"), out("size(t)")});
-    for (const Mode mode : kModes) {
-        NativeFake fake;
-        const Configure service = transposingService(fake);
-        EXPECT_EQ(run(document(intoRows), mode, service).output, "326");
-        ASSERT_EQ(fake.operands.size(), 1u);
-        EXPECT_EQ(fake.operands[0].values, (std::vector<double>{1, 2, 3, 4, 5, 6}));
-        EXPECT_FALSE(fake.operands[0].buffer);
+    NativeFake fake;
+    const Configure service = transposingService(fake);
+    EXPECT_EQ(run(document(intoRows), service).output, "326");
+    ASSERT_EQ(fake.operands.size(), 1u);
+    EXPECT_EQ(fake.operands[0].values, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(fake.operands[0].buffer);
 
-        EXPECT_EQ(run(document(intoMatrix), mode, service).output, "326");
+    EXPECT_EQ(run(document(intoMatrix), service).output, "326");
 
-        Runtime runtime(~0ull);
-        applyMode(runtime, mode);
-        service(runtime);
-        std::string output;
-        runtime.run(document(fromMatrix), [&](const std::string& text, bool) { output += text; });
-        EXPECT_EQ(output, "3");
-        ASSERT_EQ(fake.operands.size(), 1u);
-        EXPECT_TRUE(fake.operands[0].buffer);  // shared, not copied
-        EXPECT_TRUE(fake.operands[0].values.empty());
-        EXPECT_EQ(runtime.auditCounters.completedCalls, 1u);
-        EXPECT_EQ(runtime.auditCounters.inputElements, 6u);
-        EXPECT_EQ(runtime.auditCounters.outputElements, 6u);
-    }
+    Runtime runtime(~0ull);
+    service(runtime);
+    std::string output;
+    runtime.run(document(fromMatrix), [&](const std::string& text, bool) { output += text; });
+    EXPECT_EQ(output, "3");
+    ASSERT_EQ(fake.operands.size(), 1u);
+    EXPECT_TRUE(fake.operands[0].buffer);  // shared, not copied
+    EXPECT_TRUE(fake.operands[0].values.empty());
+    EXPECT_EQ(runtime.auditCounters.completedCalls, 1u);
+    EXPECT_EQ(runtime.auditCounters.inputElements, 6u);
+    EXPECT_EQ(runtime.auditCounters.outputElements, 6u);
 }
 
 TEST(StatementExecution, NativeCallChecksOperandsAndResults)
@@ -792,8 +759,7 @@ TEST(StatementExecution, KeyAndTerminalStatementsNeedTheirServices)
         };
     };
     expectCases({{"keys", keys, "65false"}}, true, keyboard);
-    EXPECT_EQ(asked, (std::vector<std::string>{"key.flush", "key.inkey", "key.available", "key.flush", "key.inkey",
-                                               "key.available"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"key.flush", "key.inkey", "key.available"}));
     expectCases({
         {"no keyboard", keys, "", "Keyboard service unavailable"},
         {"no terminal", block({stmt("term.clear", "\"args\":[]")}), "", "Terminal service unavailable"},

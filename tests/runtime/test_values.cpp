@@ -316,22 +316,16 @@ TEST(ValueMove, SelfAndDescendantAssignmentsAreSafe)
 TEST(IndexPath, KeepsFourIndicesInlineThenMovesToTheHeap)
 {
     vek::IndexPath path;
-    for (std::uint64_t i = 0; i < 4; ++i) path.push(i + 10, true);
+    for (std::uint64_t i = 0; i < 4; ++i) path.push(i + 10);
     EXPECT_EQ(path.count, 4u);
     EXPECT_TRUE(path.heap.empty());
 
-    path.push(14, true);
-    path.push(15, true);
+    path.push(14);
+    path.push(15);
     EXPECT_EQ(path.count, 0u);
     EXPECT_EQ(path.heap, (std::vector<std::uint64_t>{10, 11, 12, 13, 14, 15}));
     ASSERT_EQ(path.size(), 6u);
     EXPECT_EQ(path[5], 15u);
-
-    vek::IndexPath heapOnly;
-    heapOnly.push(7, false);
-    heapOnly.push(8, true);
-    EXPECT_EQ(heapOnly.count, 0u);
-    EXPECT_EQ(heapOnly.heap, (std::vector<std::uint64_t>{7, 8}));
 }
 
 }  // namespace
