@@ -114,6 +114,7 @@ void RunSession::installHooks(Runtime& runtime)
         return waitForInput(prompt, type, runtime.operations);
     };
     runtime.cancelHook = [this] { return stop_.load(); };
+    runtime.debugArmed = &pauseRulesArmed_;
     runtime.debugHook = [this, &runtime](const std::string& nodeId, std::uint64_t callDepth) {
         onStatement(runtime, nodeId, callDepth);
     };

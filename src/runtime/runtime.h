@@ -15,6 +15,7 @@
 #include "values/value.h"
 #include "values/value_reference.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -161,6 +162,9 @@ public:
     library::Terminal terminal;
     std::function<void(const library::Terminal& terminal)> terminalHook;
     std::function<void(const std::string& nodeId, std::uint64_t callDepth)> debugHook;
+    // When set, debugHook is called only while this flag is up: the debugger
+    // raises it while a breakpoint, a step or a pause request may match.
+    const std::atomic<bool>* debugArmed = nullptr;
     std::function<bool()> cancelHook;
     std::function<std::string(const std::string& prompt, const std::string& type)> inputHook;
     std::vector<std::string> callStackNames;
@@ -212,7 +216,8 @@ public:
     void setCurrentNode(const J& node)
     {
         currentStatementId = &node.member(keys::kId).text;
-        if (debugHook) debugHook(*currentStatementId, frames.size());
+        if (debugHook && (!debugArmed || debugArmed->load(std::memory_order_acquire)))
+            debugHook(*currentStatementId, frames.size());
     }
     // Makes the node the location of the errors raised from now on.
     void setLocation(const J& node) { locationNode_ = &node; }
