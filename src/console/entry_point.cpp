@@ -75,11 +75,17 @@ bool waitsForTheUser(const EntryCommand& command)
     return command.mode == EntryMode::Editor || (command.mode == EntryMode::Run && !command.closeAtEnd);
 }
 
-// A console that stays open until the user closes it cannot start where no
-// one can see it; Qt would abort on the missing display.
-bool consoleLacksADisplay(const EntryCommand& command)
+const QString kEditorNeedsADisplay =
+    QStringLiteral("The editor needs a display; use --check, or --run with --close, without one");
+
+// A window that stays open until the user closes it cannot start where no
+// one can see it; Qt would abort on the missing display. The refusal's
+// text, or empty when the command can start.
+QString missingDisplayRefusal(const EntryCommand& command)
 {
-    return command.mode == EntryMode::Run && !command.closeAtEnd && !hasScreenOrChosenPlatform();
+    if (!waitsForTheUser(command) || hasScreenOrChosenPlatform())
+        return QString();
+    return command.mode == EntryMode::Editor ? kEditorNeedsADisplay : kConsoleNeedsADisplay;
 }
 
 // The help, --check, rejected arguments and a run that closes itself need no
@@ -154,8 +160,9 @@ QString commandLineHelp()
 int runEntryPoint(int& argc, char** argv)
 {
     const EntryCommand beforeQt = parseCommandLine(argumentsOf(argc, argv));
-    if (consoleLacksADisplay(beforeQt)) {
-        writeMessageLine(stderr, kConsoleNeedsADisplay);
+    const QString refusal = missingDisplayRefusal(beforeQt);
+    if (!refusal.isEmpty()) {
+        writeMessageLine(stderr, refusal);
         return kExitBadInput;
     }
     selectPlatformFor(beforeQt);

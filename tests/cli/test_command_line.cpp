@@ -128,6 +128,10 @@ const CommandLineCase kHeadlessCases[] = {
      "The Smart Console needs a display; add --close to run the program without one\n"},
     {"run_without_close_checks_the_display_first", {"--run", fixture("missing.vek")}, 2, "",
      "The Smart Console needs a display; add --close to run the program without one\n"},
+    {"editor_needs_a_display", {}, 2, "",
+     "The editor needs a display; use --check, or --run with --close, without one\n"},
+    {"editor_with_a_document_needs_a_display", {kHello}, 2, "",
+     "The editor needs a display; use --check, or --run with --close, without one\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, HeadlessCommandLine, ::testing::ValuesIn(kHeadlessCases),
