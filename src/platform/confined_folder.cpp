@@ -36,14 +36,6 @@ FolderError systemFailure()
     return failure(FolderFailure::System, errno);
 }
 
-template <typename Call>
-auto retryInterrupted(Call call)
-{
-    auto result = call();
-    while (result == -1 && errno == EINTR) result = call();
-    return result;
-}
-
 bool isRegularFileOn(const struct stat& status, std::uint64_t device)
 {
     return S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_dev) == device;
@@ -146,25 +138,6 @@ FolderError readEntries(DIR* folder, std::uint64_t device, std::size_t maxEntrie
 void setBeforeReplaceHook(ReplaceHook hook)
 {
     beforeReplaceHook.store(hook);
-}
-
-UniqueFd::~UniqueFd()
-{
-    if (fd_ >= 0) ::close(fd_);
-}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-int UniqueFd::release()
-{
-    return std::exchange(fd_, -1);
 }
 
 ConfinedFolder::ConfinedFolder(std::string root) : root_(std::move(root))

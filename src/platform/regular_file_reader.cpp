@@ -1,5 +1,7 @@
 #include "platform/regular_file_reader.h"
 
+#include "platform/unique_fd.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -16,22 +18,6 @@ namespace {
 // The most a QByteArray holds, with room for its header.
 constexpr qint64 kLargestContents = std::numeric_limits<int>::max() - 4096;
 constexpr qint64 kReadChunk = 64 * 1024;
-
-// Closes the descriptor when the read ends, however it ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool fail(QString& error, const QString& reason)
 {
@@ -55,12 +41,10 @@ bool readToEnd(int fd, qint64 expectedSize, QByteArray& contents, QString& error
             if (used >= kLargestContents) return fail(error, QStringLiteral("File too large"));
             contents.resize(static_cast<int>(qMin(used + qMax(used / 2, kReadChunk), kLargestContents)));
         }
-        const ssize_t got = ::read(fd, contents.data() + used, static_cast<size_t>(contents.size() - used));
+        const ssize_t got = retryInterrupted(
+            [&] { return ::read(fd, contents.data() + used, static_cast<size_t>(contents.size() - used)); });
         if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return failWithErrno(error);
-        }
+        if (got < 0) return failWithErrno(error);
         used += got;
     }
     contents.resize(static_cast<int>(used));
@@ -73,12 +57,9 @@ bool readRegularFile(const QString& path, QByteArray& contents, QString& error)
 {
     contents.clear();
     const QByteArray name = QFile::encodeName(path);
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return failWithErrno(error);
-    const Descriptor file(fd);
+    const UniqueFd file(
+        retryInterrupted([&] { return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
+    if (!file.isValid()) return failWithErrno(error);
 
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return failWithErrno(error);

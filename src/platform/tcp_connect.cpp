@@ -2,39 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace vek::platform {
 namespace {
-
-using NativeSocket = int;
-constexpr short kWritable = POLLOUT;
-bool connectIsUnderWay() { return errno == EINPROGRESS; }
-using PollEntry = pollfd;
-void closeSocket(NativeSocket socket) { ::close(socket); }
-
-int pollSocket(pollfd& entry, int milliseconds)
-{
-    int ready = 0;
-    do {
-        ready = ::poll(&entry, 1, milliseconds);
-    } while (ready < 0 && errno == EINTR);
-    return ready;
-}
-
-NativeSocket openNonBlocking(int family)
-{
-    const NativeSocket made = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (made >= 0 && ::fcntl(made, F_SETFL, ::fcntl(made, F_GETFL) | O_NONBLOCK) != 0) {
-        ::close(made);
-        return -1;
-    }
-    return made;
-}
 
 // The socket address of a raw IPv4 or IPv6 address; its length, 0 for any other size.
 socklen_t socketAddress(const std::uint8_t* address, std::size_t bytes, std::uint16_t port, sockaddr_storage& out)
@@ -57,11 +31,11 @@ socklen_t socketAddress(const std::uint8_t* address, std::size_t bytes, std::uin
     return 0;
 }
 
-bool hasSocketError(NativeSocket socket)
+bool hasSocketError(int socket)
 {
     int error = 0;
     socklen_t length = sizeof error;
-    return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0 || error != 0;
+    return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0;
 }
 
 }  // namespace
@@ -71,26 +45,23 @@ TcpConnectAttempt::TcpConnectAttempt(const std::uint8_t* address, std::size_t ad
     sockaddr_storage target;
     const socklen_t length = socketAddress(address, addressBytes, port, target);
     if (length == 0) return;
-    const NativeSocket made = openNonBlocking(target.ss_family);
-    if (made < 0) return;
-    socket_ = static_cast<std::intptr_t>(made);
-    if (::connect(made, reinterpret_cast<const sockaddr*>(&target), length) == 0)
+    socket_ = UniqueFd(::socket(target.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP));
+    if (!socket_.isValid()) return;
+    if (::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&target), length) == 0)
         state_ = State::Connected;
-    else if (connectIsUnderWay())
+    else if (errno == EINPROGRESS)
         state_ = State::Connecting;
     else
         close();
 }
 
-TcpConnectAttempt::~TcpConnectAttempt() { close(); }
-
 TcpConnectAttempt::State TcpConnectAttempt::wait(int milliseconds)
 {
     if (state_ != State::Connecting) return state_;
-    PollEntry entry{};
-    entry.fd = static_cast<NativeSocket>(socket_);
-    entry.events = kWritable;
-    const int ready = pollSocket(entry, milliseconds < 0 ? 0 : milliseconds);
+    pollfd entry{};
+    entry.fd = socket_.get();
+    entry.events = POLLOUT;
+    const int ready = retryInterrupted([&] { return ::poll(&entry, 1, milliseconds < 0 ? 0 : milliseconds); });
     if (ready == 0) return state_;
     if (ready < 0 || hasSocketError(entry.fd)) {
         close();
@@ -103,15 +74,12 @@ TcpConnectAttempt::State TcpConnectAttempt::wait(int milliseconds)
 std::intptr_t TcpConnectAttempt::take()
 {
     if (state_ != State::Connected) return -1;
-    const std::intptr_t taken = socket_;
-    socket_ = -1;
-    return taken;
+    return socket_.release();
 }
 
 void TcpConnectAttempt::close()
 {
-    if (socket_ != -1) closeSocket(static_cast<NativeSocket>(socket_));
-    socket_ = -1;
+    socket_ = UniqueFd();
     state_ = State::Failed;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,9 +17,6 @@ public:
     // Starts connecting to an IPv4 (4 bytes) or IPv6 (16 bytes) address in
     // network order, and a port.
     TcpConnectAttempt(const std::uint8_t* address, std::size_t addressBytes, std::uint16_t port);
-    ~TcpConnectAttempt();
-    TcpConnectAttempt(const TcpConnectAttempt&) = delete;
-    TcpConnectAttempt& operator=(const TcpConnectAttempt&) = delete;
 
     State state() const { return state_; }
     // Waits at most `milliseconds` (0: not at all) for a connect under way to end.
@@ -28,7 +27,7 @@ public:
 private:
     void close();
 
-    std::intptr_t socket_ = -1;
+    UniqueFd socket_;
     State state_ = State::Failed;
 };
 

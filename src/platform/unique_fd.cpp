@@ -1,0 +1,28 @@
+#include "platform/unique_fd.h"
+
+#include <utility>
+
+#include <unistd.h>
+
+namespace vek::platform {
+
+UniqueFd::~UniqueFd()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int UniqueFd::release()
+{
+    return std::exchange(fd_, -1);
+}
+
+}  // namespace vek::platform
