@@ -5,6 +5,7 @@
 #include "core/type_strings.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace vek {
@@ -79,11 +80,14 @@ const std::vector<KindEntry>& kindTable()
 
 std::uint16_t kindCode(const std::string& name)
 {
-    const std::vector<KindEntry>& table = kindTable();
-    for (std::size_t code = 1; code < table.size(); ++code) {
-        if (table[code].name == name) return static_cast<std::uint16_t>(code);
-    }
-    return 0;
+    static const std::unordered_map<std::string, std::uint16_t> codes = [] {
+        std::unordered_map<std::string, std::uint16_t> byName;
+        const std::vector<KindEntry>& table = kindTable();
+        for (std::size_t code = 1; code < table.size(); ++code) byName.emplace(table[code].name, static_cast<std::uint16_t>(code));
+        return byName;
+    }();
+    const auto found = codes.find(name);
+    return found == codes.end() ? 0 : found->second;
 }
 
 bool KindRef::isFileOperation() const

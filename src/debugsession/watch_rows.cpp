@@ -85,12 +85,14 @@ PausedFrame buildWatchSnapshot(const Runtime& runtime, const std::string& nodeId
     frame.nodeId = nodeId;
     frame.operations = runtime.operations;
     frame.callDepth = runtime.frames.size();
-    frame.callStack = runtime.callStackNames;
+    frame.callStack = runtime.callStackNames();
     if (runtime.frames.empty()) return frame;
 
+    // A shadowing declaration comes after the one it hides, so its slot is a later one.
     std::map<std::string, const ValueReference*> visible;
-    for (const CallFrame::BlockScope& scope : runtime.frames.back().scopes) {
-        for (const auto& [name, binding] : scope) visible[name] = &binding;
+    const Frame& current = runtime.frames.back();
+    for (std::uint32_t slot = 0; slot < current.slotCount; ++slot) {
+        if (current.slots[slot].bound) visible[current.function->slotNames[slot]] = &current.slots[slot].binding;
     }
     frame.rows.reserve(visible.size());
     for (const auto& [name, binding] : visible) frame.rows.push_back(watchRow(name, *binding));

@@ -1,7 +1,7 @@
 #include "runtime/runtime.h"
 
 #include "runtime/kind_codes.h"
-#include "runtime/member_keys.h"
+#include "core/member_keys.h"
 #include "values/runtime_limits.h"
 
 #include <cstring>
@@ -23,46 +23,6 @@ Tag tagOf(TypeName type)
     if (type == kTypes.float64) return Tag::Float64;
     if (type == kTypes.boolean) return Tag::Bool;
     return Tag::Other;
-}
-
-BinaryOp binaryOpOfCode(std::uint16_t code)
-{
-    switch (static_cast<KindCode>(code)) {
-    case KindCode::Add: return BinaryOp::Add;
-    case KindCode::Subtract: return BinaryOp::Subtract;
-    case KindCode::Multiply: return BinaryOp::Multiply;
-    case KindCode::Divide: return BinaryOp::Divide;
-    case KindCode::IntegerDivide: return BinaryOp::IntegerDivide;
-    case KindCode::LessEqual: return BinaryOp::LessEqual;
-    case KindCode::GreaterEqual: return BinaryOp::GreaterEqual;
-    case KindCode::LogicAnd: return BinaryOp::And;
-    case KindCode::LogicOr: return BinaryOp::Or;
-    case KindCode::LogicXor: return BinaryOp::Xor;
-    case KindCode::LogicEq: return BinaryOp::Equal;
-    case KindCode::LogicNe: return BinaryOp::NotEqual;
-    case KindCode::LogicLt: return BinaryOp::Less;
-    case KindCode::LogicGt: return BinaryOp::Greater;
-    default: return BinaryOp::Unknown;
-    }
-}
-
-// "%" has no code in the kind table, so it is always recognised by its text.
-BinaryOp binaryOpOf(const J& node)
-{
-    const std::uint16_t code = node.cachedOpCode;
-    if (code != 0) return binaryOpOfCode(code);
-    const std::string& text = node.member(keys::kOp).text;
-    return text.size() == 1 && text[0] == '%' ? BinaryOp::Remainder : BinaryOp::Unknown;
-}
-
-// Every operator text other than +, -, * and div is a remainder.
-BinaryOp integerOpOfText(const std::string& op)
-{
-    if (op == "+") return BinaryOp::Add;
-    if (op == "-") return BinaryOp::Subtract;
-    if (op == "*") return BinaryOp::Multiply;
-    if (op == "div") return BinaryOp::IntegerDivide;
-    return BinaryOp::Remainder;
 }
 
 template <typename Number>
@@ -178,28 +138,28 @@ struct Runtime::Operand {
     }
 };
 
-Value Runtime::evaluateInPlace(const J& node)
+Value Runtime::evaluateInPlace(const CodeNode& node)
 {
     Operand result;
     evaluateLocked(node, result);
     return result.take();
 }
 
-Value Runtime::evaluateBinary(const J& node)
+Value Runtime::evaluateBinary(const CodeNode& node)
 {
     Operand result;
     evaluateBinaryInto(node, result);
     return result.take();
 }
 
-bool Runtime::evaluateCondition(const J& node)
+bool Runtime::evaluateCondition(const CodeNode& node)
 {
     Operand result;
     evaluateLocked(node, result);
     return result.boolValue;
 }
 
-void Runtime::evaluateInto(const J& node, Value& target)
+void Runtime::evaluateInto(const CodeNode& node, Value& target)
 {
     if (!readsInPlace(node)) {
         target = evaluateExpression(node);
@@ -216,7 +176,7 @@ void Runtime::evaluateInto(const J& node, Value& target)
     }
 }
 
-void Runtime::storeExpression(const ValueReference& target, const J& expression)
+void Runtime::storeExpression(const ValueReference& target, const CodeNode& expression)
 {
     Operand result;
     if (sharedMutex) {
@@ -232,7 +192,7 @@ void Runtime::storeExpression(const ValueReference& target, const J& expression)
 
 // evaluateOperand with evaluateExpression's lock of a branch, held for the
 // whole evaluation.
-void Runtime::evaluateLocked(const J& node, Operand& operand)
+void Runtime::evaluateLocked(const CodeNode& node, Operand& operand)
 {
     if (!sharedMutex) return evaluateOperand(node, operand);
     std::lock_guard<std::recursive_mutex> lock(*sharedMutex);
@@ -243,11 +203,11 @@ void Runtime::evaluateLocked(const J& node, Operand& operand)
 // building a value for variables, elements, cached literals and operators:
 // their results are read in place. Variables, int64 literals and operators,
 // the most common operands, take no further call.
-void Runtime::evaluateOperand(const J& node, Operand& operand)
+void Runtime::evaluateOperand(const CodeNode& node, Operand& operand)
 {
-    const auto kind = static_cast<KindCode>(node.cachedKindCode);
+    const KindCode kind = node.kind;
     const bool inPlace = kind == KindCode::Var || kind == KindCode::Binary ||
-                         (kind == KindCode::Literal && node.literalKind == J::LiteralKind::Int64);
+                         (kind == KindCode::Literal && node.literal == ScalarLiteral::Int64);
     if (!inPlace) return evaluateOtherOperand(node, operand);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
     tick(node);
@@ -257,19 +217,19 @@ void Runtime::evaluateOperand(const J& node, Operand& operand)
     case KindCode::Binary:
         return evaluateBinaryInto(node, operand);
     default:
-        return operand.setInt(static_cast<std::int64_t>(node.literalValue));
+        return operand.setInt(static_cast<std::int64_t>(node.payload));
     }
 }
 
-void Runtime::evaluateOtherOperand(const J& node, Operand& operand)
+void Runtime::evaluateOtherOperand(const CodeNode& node, Operand& operand)
 {
     if (!readsInPlace(node)) return operand.own(evaluateExpression(node));
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
     tick(node);
-    if (node.cachedKindCode == static_cast<std::uint16_t>(KindCode::Literal)) {
-        if (node.literalKind == J::LiteralKind::Bool) return operand.setBool(node.literalValue != 0);
+    if (node.kind == KindCode::Literal) {
+        if (node.literal == ScalarLiteral::Bool) return operand.setBool(node.payload != 0);
         double number = 0.0;
-        std::memcpy(&number, &node.literalValue, sizeof number);
+        std::memcpy(&number, &node.payload, sizeof number);
         return operand.setFloat(finite(number));
     }
     operand.refer(readPlace(node));
@@ -278,15 +238,15 @@ void Runtime::evaluateOtherOperand(const J& node, Operand& operand)
 
 // Variable and element operands stay valid while the other operand is
 // evaluated, since evaluation writes no variable.
-void Runtime::evaluateBinaryInto(const J& node, Operand& result)
+void Runtime::evaluateBinaryInto(const CodeNode& node, Operand& result)
 {
-    const BinaryOp op = binaryOpOf(node);
+    const BinaryOp op = node.op;
     Operand left;
-    evaluateOperand(node.member(keys::kLeft), left);
+    evaluateOperand(*node.part[0], left);
     if (op == BinaryOp::And && !left.boolValue) return result.setBool(false);
     if (op == BinaryOp::Or && left.boolValue) return result.setBool(true);
     Operand right;
-    evaluateOperand(node.member(keys::kRight), right);
+    evaluateOperand(*node.part[1], right);
     setLocation(node);
     applyOperator(op, left, right, result);
 }
@@ -351,9 +311,9 @@ void Runtime::concatenate(const Operand& left, const Operand& right, Operand& re
     result.own(std::move(joined));
 }
 
-std::int64_t Runtime::checkedIntegerOp(const std::string& op, std::int64_t a, std::int64_t b)
+std::int64_t Runtime::checkedIntegerOp(BinaryOp op, std::int64_t a, std::int64_t b)
 {
-    return integerArithmetic(*this, integerOpOfText(op), a, b);
+    return integerArithmetic(*this, op, a, b);
 }
 
 }  // namespace vek

@@ -5,7 +5,7 @@
 #include "libraries/text_operations.h"
 #include "libraries/tree_operations.h"
 #include "runtime/kind_codes.h"
-#include "runtime/member_keys.h"
+#include "core/member_keys.h"
 #include "runtime/run_errors.h"
 #include "values/numeric_buffer.h"
 #include "values/runtime_limits.h"
@@ -19,13 +19,10 @@ namespace {
 
 // Run-time code only: nothing here runs while statics are initialised.
 const CommonTypes kTypes = commonTypes();
-constexpr auto kVarCode = static_cast<std::uint16_t>(KindCode::Var);
-constexpr auto kIndexCode = static_cast<std::uint16_t>(KindCode::Index);
-
-const J& argumentNode(const J& node, std::size_t position)
+// Argument i, evaluated; the absent node where an unchecked node lacks it.
+Value argumentValue(Runtime& runtime, const CodeNode& node, std::size_t position)
 {
-    const std::vector<J>& arguments = node.member(keys::kArgs).items;
-    return position < arguments.size() ? arguments[position] : nullNode();
+    return runtime.evaluateExpression(position < node.list.size() ? *node.list[position] : absentNode());
 }
 
 Value makeStringValue(std::string text)
@@ -49,30 +46,31 @@ Value makeStringArray(const std::string& type, const std::vector<std::string>& t
 
 }  // namespace
 
-Value Runtime::evaluateExpression(const J& node)
+// An absent operand of an unchecked node evaluates as an empty value.
+Value Runtime::evaluateExpression(const CodeNode& node)
 {
     if (readsInPlace(node)) return evaluateInPlace(node);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
     std::unique_lock<std::recursive_mutex> lock;
     if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
     tick(node);
-    const std::uint16_t code = node.cachedKindCode;
-    return code != 0 ? evaluateCoded(node, code) : evaluateUncoded(node);
+    return node.kind != KindCode::None ? evaluateCoded(node) : evaluateOutside(node);
 }
 
-// The kinds outside the kind table, which carry no code.
-Value Runtime::evaluateUncoded(const J& node)
+// The kinds outside the kind table.
+Value Runtime::evaluateOutside(const CodeNode& node)
 {
-    const std::string& kind = node.member(keys::kKind).text;
-    if (kind == "matrix.element") return evaluateMatrixElement(node);
-    if (kind == "matrix.rows") return evaluateMatrixExtent(node, 0);
-    if (kind == "matrix.cols") return evaluateMatrixExtent(node, 1);
-    raiseError("Unsupported expression: " + kind);
+    switch (node.outside) {
+    case OutsideKind::MatrixElement: return evaluateMatrixElement(node);
+    case OutsideKind::MatrixRows: return evaluateMatrixExtent(node, 0);
+    case OutsideKind::MatrixCols: return evaluateMatrixExtent(node, 1);
+    default: raiseError("Unsupported expression: " + *node.kindRef.text);
+    }
 }
 
-Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
+Value Runtime::evaluateCoded(const CodeNode& node)
 {
-    switch (static_cast<KindCode>(code)) {
+    switch (node.kind) {
     case KindCode::Var:
         return readPlace(node);
     case KindCode::Index: {
@@ -86,13 +84,13 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
         return evaluateBinary(node);
     case KindCode::Format: {
         std::vector<Value> values;
-        for (const J& argument : node.member(keys::kArgs).items) values.push_back(evaluateExpression(argument));
+        for (const CodeNode* argument : node.list) values.push_back(evaluateExpression(*argument));
         return makeStringValue(withRunErrors(*this, [&] { return library::formatValues(values); }));
     }
     case KindCode::DbField:
         return evaluateDatabaseField(node);
     case KindCode::File: {
-        Value value = evaluateExpression(node.member(keys::kValue));
+        Value value = evaluateExpression(*node.part[0]);
         if (!library::isSafeFileName(value.text)) raiseError("Invalid file name");
         value.type = kTypes.file;
         return value;
@@ -101,7 +99,7 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
     case KindCode::OptionalSome:
     case KindCode::OptionalPresent:
     case KindCode::OptionalValue:
-        return evaluateOptional(node, code);
+        return evaluateOptional(node);
     case KindCode::Size:
         return evaluateSize(node);
     case KindCode::List:
@@ -112,13 +110,13 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
     case KindCode::Cast:
         return evaluateCast(node);
     case KindCode::Neg: {
-        Value value = evaluateExpression(node.member(keys::kExpr));
+        Value value = evaluateExpression(*node.part[0]);
         if (value.type != kTypes.int64) return makeFloat64(-value.floatValue);
-        value.intValue = checkedIntegerOp("-", 0, value.intValue);
+        value.intValue = checkedIntegerOp(BinaryOp::Subtract, 0, value.intValue);
         return value;
     }
     case KindCode::LogicNot:
-        return makeBoolValue(!evaluateExpression(node.member(keys::kExpr)).boolValue);
+        return makeBoolValue(!evaluateExpression(*node.part[0]).boolValue);
     case KindCode::CsvParse:
     case KindCode::TextParseInt:
     case KindCode::TextSplit:
@@ -128,7 +126,7 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
     case KindCode::TextHtml:
     case KindCode::MathExp:
     case KindCode::MathLog:
-        return evaluateTextFunction(node, code);
+        return evaluateTextFunction(node);
     case KindCode::ByteAscii:
     case KindCode::BitAnd:
     case KindCode::BitOr:
@@ -136,56 +134,42 @@ Value Runtime::evaluateCoded(const J& node, std::uint16_t code)
     case KindCode::BitNot:
     case KindCode::BitShl:
     case KindCode::BitShr:
-        return evaluateBitFunction(node, code);
+        return evaluateBitFunction(node);
     default:
         break;
     }
-    const KindEntry& row = kindTable()[code];
+    const KindEntry& row = *node.kindRef.row;
     if (row.databaseFunction)
-        return withRunErrors(*this, [&] { return library::evalDatabaseBuiltin(node, callbacks_); });
-    if (static_cast<KindCode>(code) == KindCode::Tree || row.treeAccessor)
-        return withRunErrors(*this, [&] { return library::evalTreeBuiltin(node, callbacks_); });
+        return withRunErrors(*this, [&] { return library::evalDatabaseBuiltin(*node.source, callbacks_); });
+    if (node.kind == KindCode::Tree || row.treeAccessor)
+        return withRunErrors(*this, [&] { return library::evalTreeBuiltin(*node.source, callbacks_); });
     raiseError("Unsupported expression: " + row.name);
 }
 
-Value Runtime::evaluateLiteral(const J& node)
+Value Runtime::evaluateLiteral(const CodeNode& node)
 {
-    switch (node.literalKind) {
-    case J::LiteralKind::Int64:
-        return makeInt64Value(static_cast<std::int64_t>(node.literalValue));
-    case J::LiteralKind::Float64: {
+    switch (node.literal) {
+    case ScalarLiteral::Int64:
+        return makeInt64Value(static_cast<std::int64_t>(node.payload));
+    case ScalarLiteral::Float64: {
         double number = 0.0;
-        std::memcpy(&number, &node.literalValue, sizeof number);
+        std::memcpy(&number, &node.payload, sizeof number);
         return makeFloat64(number);
     }
-    case J::LiteralKind::Bool:
-        return makeBoolValue(node.literalValue != 0);
-    case J::LiteralKind::None:
+    case ScalarLiteral::Bool:
+        return makeBoolValue(node.payload != 0);
+    case ScalarLiteral::None:
         break;
     }
-    const std::string& type = node.member(keys::kType).text;
-    const J& value = node.member(keys::kValue);
-    Value result;
-    result.type = type;
-    if (result.type == kTypes.float64) {
-        double number = 0.0;
-        numberTextToDouble(value.text, number);
-        return makeFloat64(number);
-    }
-    if (result.type == kTypes.int64) {
-        std::from_chars(value.text.data(), value.text.data() + value.text.size(), result.intValue);
-    } else if (result.type == kTypes.boolean) {
-        result.boolValue = value.boolValue;
-    } else {
-        result.text = value.text;
-    }
-    return result;
+    const Value& constant = *node.constant;
+    if (constant.type == kTypes.float64) return makeFloat64(constant.floatValue);
+    return constant;
 }
 
-Value Runtime::evaluateCast(const J& node)
+Value Runtime::evaluateCast(const CodeNode& node)
 {
-    Value value = evaluateExpression(node.member(keys::kExpr));
-    const std::string& target = node.member(keys::kType).text;
+    Value value = evaluateExpression(*node.part[0]);
+    const std::string& target = node.source->member(keys::kType).text;
     if (target == value.type) return value;
     if (target == kTypes.matrix64 || value.type == kTypes.matrix64)
         return withRunErrors(*this, [&] { return castToMatrix64(value, target); });
@@ -197,15 +181,15 @@ Value Runtime::evaluateCast(const J& node)
 }
 
 // Every extent and the node count are checked before anything is built.
-Value Runtime::evaluateFill(const J& node)
+Value Runtime::evaluateFill(const CodeNode& node)
 {
-    const std::string& type = node.member(keys::kType).text;
-    const std::vector<J>& dimensionNodes = node.member(keys::kDims).items;
+    const std::string& type = node.source->member(keys::kType).text;
+    const std::vector<const CodeNode*>& dimensionNodes = node.list;
     if (type == kTypes.matrix64) {
         if (dimensionNodes.size() != 2) raiseError("matrix64 requires two dimensions");
-        const std::int64_t rows = evaluateExpression(dimensionNodes[0]).intValue;
-        const std::int64_t columns = evaluateExpression(dimensionNodes[1]).intValue;
-        const Value fill = evaluateExpression(node.member(keys::kValue));
+        const std::int64_t rows = evaluateExpression(*dimensionNodes[0]).intValue;
+        const std::int64_t columns = evaluateExpression(*dimensionNodes[1]).intValue;
+        const Value fill = evaluateExpression(*node.part[0]);
         if (rows < 1 || columns < 1) raiseError("matrix64 invalid dimensions");
         return withRunErrors(*this, [&] {
             return makeMatrix64(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(columns), fill.floatValue);
@@ -215,8 +199,8 @@ Value Runtime::evaluateFill(const J& node)
     std::vector<std::uint64_t> dims;
     std::uint64_t product = 1;
     std::uint64_t total = 1;
-    for (const J& dimensionNode : dimensionNodes) {
-        const std::int64_t d = evaluateExpression(dimensionNode).intValue;
+    for (const CodeNode* dimensionNode : dimensionNodes) {
+        const std::int64_t d = evaluateExpression(*dimensionNode).intValue;
         const auto extent = static_cast<std::uint64_t>(d);
         if (d < 0 || extent > limit || (extent > 0 && product > limit / extent))
             raiseError("Array allocation limit exceeded");
@@ -225,53 +209,53 @@ Value Runtime::evaluateFill(const J& node)
         if (total > limit) raiseError("Array allocation limit exceeded");
         dims.push_back(extent);
     }
-    const Value fill = evaluateExpression(node.member(keys::kValue));
+    const Value fill = evaluateExpression(*node.part[0]);
     if (fill.type == kTypes.string && !fill.text.empty() && product > textBytesLimit() / fill.text.size())
         raiseError("Array string allocation limit exceeded");
     return fillArrayValue(type, dims, 0, fill, node);
 }
 
-Value Runtime::evaluateCollection(const J& node)
+Value Runtime::evaluateCollection(const CodeNode& node)
 {
-    const std::vector<J>& itemNodes = node.member(keys::kItems).items;
+    const std::vector<const CodeNode*>& itemNodes = node.list;
     const std::uint64_t limit = runtimeLimits().containerNodes;
     std::vector<Value> items;
     items.reserve(std::min<std::uint64_t>(itemNodes.size(), limit));
-    for (const J& itemNode : itemNodes) {
+    for (const CodeNode* itemNode : itemNodes) {
         if (items.size() >= limit) raiseError("Container limit exceeded");
-        items.push_back(evaluateExpression(itemNode));
+        items.push_back(evaluateExpression(*itemNode));
     }
     Value result;
-    result.type = node.member(keys::kType).text;
+    result.type = node.source->member(keys::kType).text;
     result.setElements(std::move(items));
     return result;
 }
 
-Value Runtime::evaluateDatabaseField(const J& node)
+Value Runtime::evaluateDatabaseField(const CodeNode& node)
 {
-    const Value database = evaluateExpression(node.member(keys::kBase));
-    const std::int64_t row = evaluateExpression(node.member(keys::kRow)).intValue;
-    const std::string column = evaluateExpression(node.member(keys::kColumn)).text;
+    const Value database = evaluateExpression(*node.part[0]);
+    const std::int64_t row = evaluateExpression(*node.part[1]).intValue;
+    const std::string column = evaluateExpression(*node.part[2]).text;
     const std::size_t columnIndex = library::findColumn(library::schemaOrEmpty(database), column, callbacks_);
     const std::vector<Value>& records = database.elements();
     if (row < 0 || static_cast<std::uint64_t>(row) >= records.size() - 1) raiseError("Invalid database row");
     const std::vector<Value>& fields = records[static_cast<std::size_t>(row) + 1].elements();
-    const auto expected = fieldColumnTypes.find(node.member(keys::kId).text);
+    const auto expected = fieldColumnTypes.find(*node.id);
     if (columnIndex >= fields.size() || expected == fieldColumnTypes.end() ||
         fields[columnIndex].type != expected->second)
         raiseError("Database schema changed: field type mismatch");
     return fields[columnIndex];
 }
 
-Value Runtime::evaluateOptional(const J& node, std::uint16_t code)
+Value Runtime::evaluateOptional(const CodeNode& node)
 {
-    if (static_cast<KindCode>(code) == KindCode::OptionalNone) {
+    if (node.kind == KindCode::OptionalNone) {
         Value none;
-        none.type = "optional<" + node.member(keys::kType).text + ">";
+        none.type = "optional<" + node.source->member(keys::kType).text + ">";
         return none;
     }
-    Value value = evaluateExpression(node.member(keys::kExpr));
-    switch (static_cast<KindCode>(code)) {
+    Value value = evaluateExpression(*node.part[0]);
+    switch (node.kind) {
     case KindCode::OptionalSome: {
         Value some;
         some.type = "optional<" + value.type + ">";
@@ -286,9 +270,9 @@ Value Runtime::evaluateOptional(const J& node, std::uint16_t code)
     }
 }
 
-Value Runtime::evaluateSize(const J& node)
+Value Runtime::evaluateSize(const CodeNode& node)
 {
-    const Value value = evaluateExpression(node.member(keys::kExpr));
+    const Value value = evaluateExpression(*node.part[0]);
     if (value.type == kTypes.string) return makeInt64Value(static_cast<std::int64_t>(value.text.size()));
     if (value.type == kTypes.matrix64) {
         if (!value.buffer) raiseError("Invalid matrix64 payload");
@@ -299,16 +283,16 @@ Value Runtime::evaluateSize(const J& node)
     return makeInt64Value(count);
 }
 
-Value Runtime::evaluateBitFunction(const J& node, std::uint16_t code)
+Value Runtime::evaluateBitFunction(const CodeNode& node)
 {
-    const std::int64_t a = evaluateExpression(argumentNode(node, 0)).intValue;
-    const auto kind = static_cast<KindCode>(code);
+    const std::int64_t a = argumentValue(*this, node, 0).intValue;
+    const KindCode kind = node.kind;
     if (kind == KindCode::ByteAscii) {
         if (static_cast<std::uint64_t>(a) > 255) raiseError("Byte outside 0..255");
         return makeStringValue(std::string(1, a >= 32 && a <= 126 ? static_cast<char>(a) : '.'));
     }
     if (kind == KindCode::BitNot) return makeInt64Value(~a);
-    const std::int64_t b = evaluateExpression(argumentNode(node, 1)).intValue;
+    const std::int64_t b = argumentValue(*this, node, 1).intValue;
     const auto bits = static_cast<std::uint64_t>(a);
     switch (kind) {
     case KindCode::BitAnd: return makeInt64Value(a & b);
@@ -322,11 +306,11 @@ Value Runtime::evaluateBitFunction(const J& node, std::uint16_t code)
 }
 
 // The text, CSV and math functions: arguments first, then the library call.
-Value Runtime::evaluateTextFunction(const J& node, std::uint16_t code)
+Value Runtime::evaluateTextFunction(const CodeNode& node)
 {
-    Value first = evaluateExpression(argumentNode(node, 0));
-    const std::string& kind = kindTable()[code].name;
-    switch (static_cast<KindCode>(code)) {
+    Value first = argumentValue(*this, node, 0);
+    const std::string& kind = node.kindRef.row->name;
+    switch (node.kind) {
     case KindCode::CsvParse: {
         const auto records = withRunErrors(*this, [&] { return library::csvParse(first.text); });
         std::vector<Value> rows;
@@ -340,8 +324,8 @@ Value Runtime::evaluateTextFunction(const J& node, std::uint16_t code)
     case KindCode::TextParseInt:
         return makeInt64Value(withRunErrors(*this, [&] { return library::textParseInt(first.text); }));
     case KindCode::TextSplit: {
-        const std::string separator = evaluateExpression(argumentNode(node, 1)).text;
-        const std::int64_t limit = evaluateExpression(argumentNode(node, 2)).intValue;
+        const std::string separator = argumentValue(*this, node, 1).text;
+        const std::int64_t limit = argumentValue(*this, node, 2).intValue;
         const auto parts = withRunErrors(*this, [&] { return library::textSplit(first.text, separator, limit); });
         return makeStringArray("list<string>", parts);
     }
@@ -354,58 +338,46 @@ Value Runtime::evaluateTextFunction(const J& node, std::uint16_t code)
     }
 }
 
-ValueReference Runtime::resolveLvalue(const J& node)
+ValueReference Runtime::resolveLvalue(const CodeNode& node)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
     tick(node);
-    if (isKind(node, kVarCode)) return lookupBinding(node);
-    if (!isKind(node, kIndexCode)) raiseError("Invalid lvalue");
-    ValueReference base = resolveLvalue(node.member(keys::kBase));
-    const std::int64_t index = evaluateExpression(node.member(keys::kIndex)).intValue;
+    if (node.kind == KindCode::Var) return lookupBinding(node);
+    if (node.kind != KindCode::Index) raiseError("Invalid lvalue");
+    ValueReference base = resolveLvalue(*node.part[0]);
+    const std::int64_t index = evaluateExpression(*node.part[1]).intValue;
     if (index < 0 || static_cast<std::uint64_t>(index) >= readElement(base).elementCount())
         raiseError("Array index out of bounds");
     base.path.push(static_cast<std::uint64_t>(index));
     return base;
 }
 
-// Only the current frame is searched: a function never sees its caller's names.
-const ValueReference& Runtime::searchBinding(const J& var)
-{
-    if (frames.empty()) raiseError("Unknown variable");
-    const CallFrame& frame = frames.back();
-    const std::uint32_t slot = var.symbolId;
-    const ValueReference* binding = slot != 0 && slot < frame.slots.size() ? frame.slotBinding(slot)
-                                                                           : frame.find(var.member(keys::kName).text);
-    if (!binding) raiseError("Unknown variable");
-    return *binding;
-}
-
 // resolveLvalue's ticks, checks and their order, reading in place instead of
 // building a reference, so that no element vector is copied or detached.
-const Value& Runtime::readPlace(const J& node)
+const Value& Runtime::readPlace(const CodeNode& node)
 {
-    if (isKind(node, kVarCode)) return readVariable(node);
+    if (node.kind == KindCode::Var) return readVariable(node);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
     tick(node);
-    if (!isKind(node, kIndexCode)) raiseError("Invalid lvalue");
+    if (node.kind != KindCode::Index) raiseError("Invalid lvalue");
     return readIndexedPlace(node);
 }
 
 // A variable base is looked up before the index is evaluated and read after
 // it, as resolveLvalue's reference would be.
-const Value& Runtime::readIndexedPlace(const J& node)
+const Value& Runtime::readIndexedPlace(const CodeNode& node)
 {
-    const J& baseNode = node.member(keys::kBase);
+    const CodeNode& baseNode = *node.part[0];
     const ValueReference* binding = nullptr;
     const Value* base = nullptr;
-    if (isKind(baseNode, kVarCode)) {
+    if (baseNode.kind == KindCode::Var) {
         ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
         tick(baseNode);
         binding = &lookupBinding(baseNode);
     } else {
         base = &readPlace(baseNode);
     }
-    const std::int64_t index = evaluateExpression(node.member(keys::kIndex)).intValue;
+    const std::int64_t index = evaluateExpression(*node.part[1]).intValue;
     ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
     if (binding) base = &walkPath(*binding);
     if (index < 0 || static_cast<std::uint64_t>(index) >= base->elementCount()) raiseError("Array index out of bounds");

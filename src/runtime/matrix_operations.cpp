@@ -1,6 +1,6 @@
 #include "runtime/runtime.h"
 
-#include "runtime/member_keys.h"
+#include "core/member_keys.h"
 #include "runtime/run_errors.h"
 #include "values/numeric_buffer.h"
 
@@ -26,13 +26,13 @@ std::uint64_t Runtime::matrixElementOffset(const Value& matrix, std::int64_t row
 
 // Bounds are checked before the value is evaluated, and the element is written
 // last, into a buffer of its own.
-void Runtime::assignMatrixElement(const J& target, const J& valueNode)
+void Runtime::assignMatrixElement(const CodeNode& target, const CodeNode& valueNode)
 {
     tick(target);
-    const ValueReference reference = resolveLvalue(target.member(keys::kBase));
+    const ValueReference reference = resolveLvalue(*target.part[0]);
     if (!reference.writable) raiseError("Read-only matrix");
-    const std::int64_t row = evaluateExpression(target.member(keys::kRow)).intValue;
-    const std::int64_t column = evaluateExpression(target.member(keys::kCol)).intValue;
+    const std::int64_t row = evaluateExpression(*target.part[1]).intValue;
+    const std::int64_t column = evaluateExpression(*target.part[2]).intValue;
     withRunErrors(*this, [&] { return matrixElementOffset(readElement(reference), row, column); });
     const Value value = evaluateExpression(valueNode);
     if (value.type != "float64" || !std::isfinite(value.floatValue)) raiseError("Invalid matrix element value");
@@ -44,7 +44,7 @@ void Runtime::assignMatrixElement(const J& target, const J& valueNode)
 
 // Every array and every leaf built counts one operation.
 Value Runtime::fillArrayValue(const std::string& type, const std::vector<std::uint64_t>& dims, std::size_t depth,
-                              const Value& fill, const J& node)
+                              const Value& fill, const CodeNode& node)
 {
     tick(node);
     if (depth == dims.size()) return fill;
@@ -58,18 +58,18 @@ Value Runtime::fillArrayValue(const std::string& type, const std::vector<std::ui
     return result;
 }
 
-Value Runtime::evaluateMatrixElement(const J& node)
+Value Runtime::evaluateMatrixElement(const CodeNode& node)
 {
-    const Value matrix = evaluateExpression(node.member(keys::kBase));
-    const std::int64_t row = evaluateExpression(node.member(keys::kRow)).intValue;
-    const std::int64_t column = evaluateExpression(node.member(keys::kCol)).intValue;
+    const Value matrix = evaluateExpression(*node.part[0]);
+    const std::int64_t row = evaluateExpression(*node.part[1]).intValue;
+    const std::int64_t column = evaluateExpression(*node.part[2]).intValue;
     const std::uint64_t offset = withRunErrors(*this, [&] { return matrixElementOffset(matrix, row, column); });
     return makeFloat64(matrix.buffer->data[offset]);
 }
 
-Value Runtime::evaluateMatrixExtent(const J& node, std::uint64_t axis)
+Value Runtime::evaluateMatrixExtent(const CodeNode& node, std::uint64_t axis)
 {
-    const Value matrix = evaluateExpression(node.member(keys::kExpr));
+    const Value matrix = evaluateExpression(*node.part[0]);
     if (matrix.type != "matrix64" || !matrix.buffer) raiseError("Invalid matrix64 payload");
     return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return matrix.buffer->axisExtent(axis); })));
 }

@@ -1,7 +1,7 @@
 #include "runtime/statement_execution.h"
 
 #include "runtime/kind_codes.h"
-#include "runtime/member_keys.h"
+#include "core/member_keys.h"
 #include "runtime/run_errors.h"
 #include "values/numeric_buffer.h"
 #include "values/runtime_limits.h"
@@ -108,16 +108,17 @@ NativeMatrix nativeOperand(Runtime& runtime, const Value& value)
 }
 
 // A variable operand is read in place, neither evaluated nor copied.
-std::vector<NativeMatrix> nativeOperands(Runtime& runtime, const J& arguments, AuditClock& clock,
-                                         NativeAuditCounters* audit)
+std::vector<NativeMatrix> nativeOperands(Runtime& runtime, const std::vector<const CodeNode*>& arguments,
+                                         AuditClock& clock, NativeAuditCounters* audit)
 {
     std::vector<NativeMatrix> operands;
-    operands.reserve(arguments.items.size());
-    for (const J& argument : arguments.items) {
+    operands.reserve(arguments.size());
+    for (const CodeNode* node : arguments) {
+        const CodeNode& argument = *node;
         clock.restart();
         Value evaluated;
         const Value* value = &evaluated;
-        if (argument.cachedKindCode == static_cast<std::uint16_t>(KindCode::Var)) {
+        if (argument.kind == KindCode::Var) {
             ProfileScope scope(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::Expression);
             runtime.tick(argument);
             value = &runtime.readElement(runtime.resolveLvalue(argument));
@@ -177,20 +178,20 @@ bool resultShapeFits(const NativeMatrix& result)
 }  // namespace
 
 // A call that fails before its store leaves the target unchanged.
-void executeNativeCall(Runtime& runtime, const J& node)
+void executeNativeCall(Runtime& runtime, const CodeNode& node)
 {
     if (runtime.concurrent || !runtime.services.nativeCall)
         runtime.raiseError("Native service unavailable or unauthorized");
-    const ValueReference target = runtime.resolveLvalue(node.member("target"));
+    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
     if (!target.writable) runtime.raiseError("Read-only native target");
     const bool asMatrix = runtime.readElement(target).type == kMatrix64;
 
     NativeAuditCounters* const audit = runtime.profiling || runtime.nativeAudit ? &runtime.auditCounters : nullptr;
     AuditClock clock(audit);
-    const std::vector<NativeMatrix> operands = nativeOperands(runtime, node.member(keys::kArgs), clock, audit);
+    const std::vector<NativeMatrix> operands = nativeOperands(runtime, node.list, clock, audit);
 
     clock.restart();
-    const std::string& operation = node.member("operation").text;
+    const std::string& operation = node.source->member(keys::kOperation).text;
     NativeMatrix result = withRunErrors(
         runtime, [&] { return runtime.services.nativeCall(operation, operands, runtime.cancelHook); });
     clock.charge(NativeService);

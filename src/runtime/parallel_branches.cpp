@@ -2,7 +2,7 @@
 
 #include "platform/worker_thread.h"
 #include "runtime/kind_codes.h"
-#include "runtime/member_keys.h"
+#include "core/member_keys.h"
 #include "runtime/run_errors.h"
 #include "values/runtime_limits.h"
 
@@ -24,15 +24,22 @@ struct BranchResult {
     std::exception_ptr error;
 };
 
+// A protected variable of the frame that starts the block, by its slot.
+struct SharedBinding {
+    std::uint32_t slot;
+    ValueReference binding;
+};
+
 struct BlockContext {
-    BlockContext(std::uint64_t budget, Runtime& runtime, std::map<std::string, ValueReference> bindings)
-        : branchBudget(budget), parent(runtime), sharedBindings(std::move(bindings))
+    BlockContext(std::uint64_t budget, Runtime& runtime, const Frame& frame, std::vector<SharedBinding> bindings)
+        : branchBudget(budget), parent(runtime), parentFrame(frame), sharedBindings(std::move(bindings))
     {
     }
 
     std::uint64_t branchBudget;
     Runtime& parent;
-    std::map<std::string, ValueReference> sharedBindings;
+    const Frame& parentFrame;
+    std::vector<SharedBinding> sharedBindings;
     std::shared_ptr<std::recursive_mutex> sharedMutex;
     std::mutex readLock;
     std::atomic<bool> abort{false};
@@ -43,17 +50,17 @@ namespace {
 
 const char* const kThreadStartFailed = "Parallel process thread could not be started";
 
-// The protected variables visible in the frame; a non-protected inner
-// variable hides an outer protected one of the same name.
-std::map<std::string, ValueReference> protectedBindings(const CallFrame& frame)
+// The protected variables bound in the frame. A branch's names resolve to
+// the slots they resolve to in the frame, so a non-protected inner variable
+// still hides an outer protected one of the same name: its slot is not shared.
+std::vector<SharedBinding> protectedBindings(const Frame& frame)
 {
-    std::map<std::string, ValueReference> visible;
-    for (const CallFrame::BlockScope& scope : frame.scopes) {
-        for (const auto& [name, reference] : scope) visible.insert_or_assign(name, reference);
+    std::vector<SharedBinding> shared;
+    for (std::uint32_t slot = 0; slot < frame.slotCount; ++slot) {
+        const FrameSlot& entry = frame.slots[slot];
+        if (entry.bound && entry.binding.isProtected) shared.push_back({slot, entry.binding});
     }
-    for (auto binding = visible.begin(); binding != visible.end();)
-        binding = binding->second.isProtected ? std::next(binding) : visible.erase(binding);
-    return visible;
+    return shared;
 }
 
 void recordFailure(BlockContext& block, BranchResult& result, std::exception_ptr error) noexcept
@@ -127,12 +134,10 @@ void rethrowBranchError(const std::vector<BranchResult>& results)
 void configureBranch(Runtime& branch, BlockContext& block, BranchResult& result)
 {
     const Runtime& parent = block.parent;
-    branch.symbols = parent.symbols;
     branch.concurrent = true;
-    branch.functions = parent.functions;
     branch.fieldColumnTypes = parent.fieldColumnTypes;
     branch.startTime = parent.startTime;
-    branch.callStackNames = {"process"};
+    branch.callStack = {&parent.program()->process()};
     branch.sharedMutex = block.sharedMutex;
     branch.outputHook = [&result](const std::string& text, bool lineBreak) {
         result.output += text;
@@ -153,15 +158,20 @@ void configureBranch(Runtime& branch, BlockContext& block, BranchResult& result)
 
 }  // namespace
 
-void Runtime::runBranch(BlockContext& block, BranchResult& result, const J& process) noexcept
+void Runtime::runBranch(BlockContext& block, BranchResult& result, const CodeNode& process) noexcept
 {
     result = BranchResult{};
     try {
         Runtime branch(block.branchBudget);
         configureBranch(branch, block, result);
+        branch.program_ = block.parent.program_;
         try {
-            branch.pushFrameWithBindings(block.sharedBindings);
-            branch.executeBlock(process.member(keys::kBody));
+            Frame& frame = branch.pushFrame(*block.parentFrame.function, block.parentFrame.slotCount);
+            for (const SharedBinding& shared : block.sharedBindings) {
+                frame.slots[shared.slot].binding = shared.binding;
+                frame.slots[shared.slot].bound = true;
+            }
+            branch.runBlock(*process.block);
         } catch (...) {
             recordFailure(block, result, branchFailure(branch));
         }
@@ -172,29 +182,29 @@ void Runtime::runBranch(BlockContext& block, BranchResult& result, const J& proc
 }
 
 // Every branch has ended before anything is counted, rethrown or emitted.
-void Runtime::parallel(const J& node)
+void Runtime::parallel(const CodeNode& node)
 {
     if (concurrent) raiseError("Nested Parallel is not supported");
-    const std::vector<J>& processes = node.member(keys::kBody).items;
+    const std::vector<const CodeNode*>& processes = node.list;
     if (processes.empty()) return;
     const std::uint64_t branchBudget = (budget - operations) / processes.size();
     if (branchBudget == 0) raiseError("Instruction budget exceeded", RunErrorKind::BudgetExceeded);
 
-    BlockContext block(branchBudget, *this, protectedBindings(frames.back()));
+    BlockContext block(branchBudget, *this, frames.back(), protectedBindings(frames.back()));
     if (!block.sharedBindings.empty()) block.sharedMutex = std::make_shared<std::recursive_mutex>();
     std::vector<BranchResult> results(processes.size());
     {
         // An async block runs its task on a thread and its continuation here.
-        const bool async = node.cachedKindCode == static_cast<std::uint16_t>(KindCode::FnAsync);
+        const bool async = node.kind == KindCode::FnAsync;
         const std::size_t tasks = async ? 1 : processes.size();
         // Declared after the context and the results, so that they are joined
         // before either goes, whatever happens here.
         std::vector<platform::StackThread> threads(tasks);
-        const std::string& location = node.member(keys::kId).text;
+        const std::string& location = *node.id;
         for (std::size_t i = 0; i < tasks; ++i)
             startBranch(block, results[i], location, threads[i],
-                        [&block, &results, &processes, i] { runBranch(block, results[i], processes[i]); });
-        for (std::size_t i = tasks; i < processes.size(); ++i) runBranch(block, results[i], processes[i]);
+                        [&block, &results, &processes, i] { runBranch(block, results[i], *processes[i]); });
+        for (std::size_t i = tasks; i < processes.size(); ++i) runBranch(block, results[i], *processes[i]);
         for (platform::StackThread& thread : threads) thread.join();
     }
 

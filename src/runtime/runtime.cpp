@@ -3,7 +3,7 @@
 #include "core/check_context.h"
 #include "libraries/library_statements.h"
 #include "runtime/kind_codes.h"
-#include "runtime/member_keys.h"
+#include "core/member_keys.h"
 #include "runtime/run_errors.h"
 
 #include <cmath>
@@ -12,19 +12,17 @@
 
 namespace vek {
 
-Runtime::Runtime(std::uint64_t budget)
-    : budget(budget), kindRows_(kindTable().data()), kindCount_(kindTable().size())
+Runtime::Runtime(std::uint64_t budget) : budget(budget)
 {
-    // Room for the deepest call stack, so that no frame ever moves.
     frames.reserve(kMaxCallFrames + 1);
-    callbacks_.resolve = [this](const J& target) { return resolveLvalue(target); };
-    callbacks_.evaluate = [this](const J& expression) { return evaluateExpression(expression); };
+    callbacks_.resolve = [this](const J& target) { return resolveLvalue(compiled(target)); };
+    callbacks_.evaluate = [this](const J& expression) { return evaluateExpression(compiled(expression)); };
     callbacks_.element = [this](const ValueReference& reference) -> Value& { return elementAt(reference); };
     callbacks_.fail = [this](const std::string& message) { raiseError(message); };
     callbacks_.store = [this](const ValueReference& reference, Value value) {
         storeThroughReference(reference, std::move(value));
     };
-    callbacks_.locate = [this](const J& node) { setLocation(node); };
+    callbacks_.locate = [this](const J& node) { setLocation(compiled(node)); };
 }
 
 void Runtime::configure(const InterpreterOptions& options)
@@ -38,7 +36,25 @@ void Runtime::run(const J& program, std::function<void(const std::string&, bool)
     const std::vector<Diagnostic> errors = checker.validateProgram(program);
     if (!errors.empty()) throw RuntimeError(errors.front().nodeId, errors.front().code + ": " + errors.front().message);
     fieldColumnTypes = checker.dbFieldTypes;
+    outputHook = std::move(output);
+    const ProgramCode code(program);
+    execute(code);
+}
 
+void Runtime::execute(const ProgramCode& code)
+{
+    try {
+        enter(code, static_cast<std::uint32_t>(code.main().slotNames.size()));
+        runBlock(*code.main().body);
+    } catch (...) {
+        leave();
+        raiseAsRunError(*this, StandardErrors::PassThrough);
+    }
+    leave();
+}
+
+void Runtime::enter(const ProgramCode& code, std::uint32_t mainSlots)
+{
     startTime = std::chrono::steady_clock::now();
     currentStatementId = nullptr;
     operations = 0;
@@ -46,131 +62,95 @@ void Runtime::run(const J& program, std::function<void(const std::string&, bool)
     auditCounters = NativeAuditCounters{};
     outputBytes = 0;
     terminal = library::Terminal{};
-    frames.clear();
-    functions.clear();
-    callStackNames = {"main"};
-    activeCalls.clear();
-    outputHook = std::move(output);
-
-    SymbolTable symbolTable;
-    symbols = &symbolTable;
-    J prepared = program;
-    prepared.prepare(symbols, true);
-    cacheHotMembers(prepared);
-    for (const J& function : prepared.member("functions").items)
-        functions[function.member(keys::kName).text] = &function;
-
-    try {
-        nextFrame();
-        pushFrame();
-        runBlock(prepared.member("body"));
-    } catch (...) {
-        clearAfterRun();
-        raiseAsRunError(*this, StandardErrors::PassThrough);
-    }
-    clearAfterRun();
+    program_ = &code;
+    callStack.assign(1, &code.main());
+    pushFrame(code.main(), mainSlots);
 }
 
-// Nothing may point into the run's copy of the program once it is gone.
-void Runtime::clearAfterRun()
+// Nothing may point into the run's code once it is gone.
+void Runtime::leave()
 {
     location = currentLocation();
-    locationNode_ = nullptr;
-    frames.release();
-    functions.clear();
-    symbols = nullptr;
+    locationId_ = nullptr;
+    while (!frames.empty()) popFrame();
+    slotStack_.release();
+    callStack.clear();
+    program_ = nullptr;
     currentStatementId = nullptr;
     returnValue = Value();
 }
 
-// A frame left behind by a call that failed while binding is emptied here.
-CallFrame& Runtime::nextFrame()
+std::vector<std::string> Runtime::callStackNames() const
 {
-    CallFrame& frame = frames.next();
-    frame.clear();
-    const std::size_t slotCount = symbols ? symbols->size() + 1 : 0;
-    if (frame.slots.size() != slotCount) frame.slots.assign(slotCount, CallFrame::SlotRef{});
+    std::vector<std::string> names;
+    names.reserve(callStack.size());
+    for (const FunctionCode* function : callStack) names.push_back(function->name);
+    return names;
+}
+
+Frame& Runtime::pushFrame(const FunctionCode& function, std::uint32_t slotCount)
+{
+    Frame& frame = frames.emplace_back();
+    frame.slots = slotStack_.push(slotCount);
+    frame.slotCount = slotCount;
+    frame.function = &function;
     return frame;
 }
 
-void Runtime::pushFrame()
+void Runtime::popFrame()
 {
-    frames.push();
+    const Frame& frame = frames.back();
+    slotStack_.pop(frame.slots, frame.slotCount);
+    frames.pop_back();
 }
 
-FlowResult Runtime::executeBlock(const J& statements)
+const CodeNode& Runtime::compiled(const J& node) const
 {
-    const FlowSignal signal = runBlock(statements);
-    return {signal, signal == FlowSignal::Return ? std::move(returnValue) : Value()};
+    const CodeNode* code = program_ ? program_->nodeOf(node) : nullptr;
+    if (!code) raiseError("Unsupported expression: " + node.member(keys::kKind).text);
+    return *code;
 }
 
-namespace {
-
-// Only a declare among the block's own statements binds a name in the
-// block's scope, so a block without one needs no scope of its own. A
-// statement without a code may be any kind, a declare among them.
-bool needsScope(const J& statements)
-{
-    constexpr auto declare = static_cast<std::uint16_t>(KindCode::Declare);
-    for (const J& statement : statements.items) {
-        if (statement.cachedKindCode == declare || statement.cachedKindCode == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-FlowSignal Runtime::runBlock(const J& statements)
+// The statements in order, until one ends the block; the names the block
+// declared are unbound when it ends, however it ends.
+FlowSignal Runtime::runBlock(const CodeNode& block)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
-    if (!needsScope(statements)) return runStatements(statements);
-    frames.back().pushScope();
-    const FlowSignal signal = runStatements(statements);
-    frames.back().popScope();
+    FlowSignal signal = FlowSignal::Normal;
+    if (block.slot == block.slotEnd) {
+        for (const CodeNode* statement : block.list) {
+            signal = runStatement(*statement);
+            if (signal != FlowSignal::Normal) break;
+        }
+        return signal;
+    }
+    struct Unbinder {
+        Frame& frame;
+        std::uint32_t first;
+        std::uint32_t end;
+        ~Unbinder()
+        {
+            for (std::uint32_t slot = first; slot < end && slot < frame.slotCount; ++slot) frame.slots[slot].unbind();
+        }
+    } unbinder{frames.back(), block.slot, block.slotEnd};
+    for (const CodeNode* statement : block.list) {
+        signal = runStatement(*statement);
+        if (signal != FlowSignal::Normal) break;
+    }
     return signal;
 }
 
-FlowSignal Runtime::runBlockInScope(const J& statements)
-{
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
-    return runStatements(statements);
-}
-
-// The statements in order, until one ends the block.
-FlowSignal Runtime::runStatements(const J& statements)
-{
-    for (const J& statement : statements.items) {
-        const FlowSignal signal = runStatement(statement);
-        if (signal != FlowSignal::Normal) return signal;
-    }
-    return FlowSignal::Normal;
-}
-
-void Runtime::declareVariable(const std::string& name, Value&& value, bool writable, bool isProtected,
-                              std::uint32_t symbolId)
+void Runtime::declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
-    frames.back().defineValue(name, std::move(value), writable, isProtected, symbolId);
-}
-
-void Runtime::pushFrameWithBindings(const std::map<std::string, ValueReference>& bindings)
-{
-    CallFrame& frame = nextFrame();
-    frame.pushScope();
-    for (const auto& [name, reference] : bindings) {
-        std::uint32_t slotIndex = 0;
-        if (symbols) {
-            const auto found = symbols->find(name);
-            if (found != symbols->end()) slotIndex = found->second;
-        }
-        frame.define(name, reference, slotIndex);
-    }
-    pushFrame();
+    Frame& frame = frames.back();
+    if (slot >= frame.slotCount) raiseError("Unknown variable");
+    frame.slots[slot].bindNew(writable, isProtected) = std::move(value);
 }
 
 std::string Runtime::currentLocation() const
 {
-    return locationNode_ ? locationNode_->member(keys::kId).text : location;
+    return locationId_ ? *locationId_ : location;
 }
 
 void Runtime::raiseError(const std::string& message, RunErrorKind kind) const

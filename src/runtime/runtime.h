@@ -7,9 +7,8 @@
 #include "libraries/terminal.h"
 #include "runtime/interpreter_options.h"
 #include "runtime/kind_codes.h"
-#include "runtime/member_keys.h"
+#include "runtime/program_code.h"
 #include "runtime/profiler.h"
-#include "runtime/reusable_stack.h"
 #include "runtime/scientific_frame.h"
 #include "values/runtime_error.h"
 #include "values/value.h"
@@ -32,75 +31,46 @@ namespace vek {
 
 enum class FlowSignal { Normal = 0, Break = 1, Continue = 2, Return = 3, Stop = 4 };
 
-struct FlowResult {
-    FlowSignal signal = FlowSignal::Normal;
-    Value value;
-};
+// One variable slot of a frame. An unbound slot keeps a value object that
+// nobody else holds, emptied, for the next binding of the slot.
+struct FrameSlot {
+    ValueReference binding;
+    bool bound = false;
 
-// One variable binding of a block scope: its name and its reference, read
-// as a pair. A closed scope keeps its bindings' storage for the frame's next
-// bindings, and with it every value object that nobody else holds.
-struct Binding : std::pair<std::string, ValueReference> {
-    // Ends the binding: a value object held by nobody else is emptied and
-    // kept, any other is let go.
-    void clear();
+    // Binds the slot to a new root value, which the caller then fills; it
+    // must not be read before.
+    Value& bindNew(bool writable, bool isProtected);
+    void unbind();
 };
 
 // One activation: the main program, a called function or a parallel branch.
-struct CallFrame {
-    // The bindings of one block, in definition order; a name occurs once.
-    using BlockScope = ReusableStack<Binding>;
-    static constexpr std::uint32_t kUnbound = 0xFFFFFFFFu;
-    // Where the binding of a slot is: scopes[scope][binding], or nowhere.
-    struct SlotRef {
-        std::uint32_t scope = kUnbound;
-        std::uint32_t binding = 0;
-    };
-    struct SlotUndo {
-        std::uint32_t index;
-        SlotRef previous;
-    };
+// Its slots are a window of the runtime's slot stack, which never moves.
+struct Frame {
+    FrameSlot* slots = nullptr;
+    std::uint32_t slotCount = 0;
+    // Whose slots these are: the names they were declared with.
+    const FunctionCode* function = nullptr;
+};
 
-    // The open scopes, innermost last. Slots hold positions rather than
-    // addresses, since bindings move when a scope's storage grows.
-    ReusableStack<BlockScope> scopes;
-    std::vector<SlotRef> slots;
-    // The undo entries of all open scopes in order; scope k's start at undoStarts[k].
-    std::vector<SlotUndo> slotUndo;
-    std::vector<std::uint32_t> undoStarts;
-    // Whether an open scope holds a binding that no slot designates; while
-    // none does, the slots alone tell where a name is bound.
-    bool unslottedBindings = false;
-
-    void pushScope();
-    void popScope();
-    // Closes every scope, which leaves every slot unbound.
-    void clear();
-    void define(const std::string& name, ValueReference reference, std::uint32_t slotIndex);
-    // The binding of the name in the innermost scope, or null.
-    ValueReference* innermostBinding(const std::string& name, std::uint32_t slotIndex);
-    // Binds a name that the innermost scope lacks.
-    void addBinding(const std::string& name, ValueReference reference, std::uint32_t slotIndex);
-    // define with a new root value. The value goes into a value object that
-    // nobody else holds when there is one: the name's own (a redeclared loop
-    // variable) or one kept from an ended binding.
-    void defineValue(const std::string& name, Value&& value, bool writable, bool isProtected,
-                     std::uint32_t slotIndex);
-    // defineValue's binding, whose root value the caller then fills; it must
-    // not be read before.
-    Value& newValue(const std::string& name, bool writable, bool isProtected, std::uint32_t slotIndex);
-    // The innermost binding of the name in any open scope, or null.
-    const ValueReference* find(const std::string& name) const;
-    // The binding a slot designates, or null when the slot is empty.
-    const ValueReference* slotBinding(std::uint32_t slotIndex) const
-    {
-        const SlotRef slot = slots[slotIndex];
-        return slot.scope == kUnbound ? nullptr : &scopes[slot.scope][slot.binding].second;
-    }
+// The slot windows of the frames, innermost last: blocks of slots that stay
+// where they are while the stack grows, so a slot's address lasts as long as
+// its frame.
+class SlotStack {
+public:
+    FrameSlot* push(std::uint32_t count);
+    // Unbinds the innermost window's slots and gives the window back.
+    void pop(FrameSlot* window, std::uint32_t count);
+    void release();
 
 private:
-    // Makes the innermost scope's next binding current under the name.
-    ValueReference& appendBinding(const std::string& name, std::uint32_t slotIndex);
+    static constexpr std::size_t kSegmentSlots = 1024;
+    struct Segment {
+        std::unique_ptr<FrameSlot[]> slots;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    std::vector<Segment> segments_;
+    std::size_t current_ = 0;
 };
 
 constexpr std::size_t kMaxCallFrames = 128;
@@ -110,36 +80,16 @@ constexpr std::size_t kMaxCallFrames = 128;
 struct BranchResult;
 struct BlockContext;
 
-// The operators of a "binary" node, and of checkedIntegerOp.
-enum class BinaryOp : std::uint8_t {
-    Add,
-    Subtract,
-    Multiply,
-    Divide,
-    IntegerDivide,
-    Remainder,
-    LessEqual,
-    GreaterEqual,
-    And,
-    Or,
-    Xor,
-    Equal,
-    NotEqual,
-    Less,
-    Greater,
-    Unknown,
-};
-
 // The context of one execution of a validated program document.
 class Runtime {
 public:
-    using SymbolTable = std::unordered_map<std::string, std::uint32_t>;
-
-    SymbolTable* symbols = nullptr;
     std::map<std::string, std::string> fieldColumnTypes;
-    // A popped frame keeps its storage for the next call.
-    ReusableStack<CallFrame> frames;
-    std::map<std::string, const J*> functions;
+    // The frames in progress, innermost last; room for the deepest call
+    // stack is reserved, so that no frame moves.
+    std::vector<Frame> frames;
+    // The function of each call in progress, innermost last; the first is the
+    // main program's (or a branch's process) pseudo function.
+    std::vector<const FunctionCode*> callStack;
     std::chrono::steady_clock::time_point startTime;
     bool concurrent = false;
     std::shared_ptr<std::recursive_mutex> sharedMutex;
@@ -167,10 +117,6 @@ public:
     const std::atomic<bool>* debugArmed = nullptr;
     std::function<bool()> cancelHook;
     std::function<std::string(const std::string& prompt, const std::string& type)> inputHook;
-    std::vector<std::string> callStackNames;
-    // The functions entry of each call in progress, innermost last: the
-    // names after the first of callStackNames, found without a search.
-    std::vector<const std::map<std::string, const J*>::value_type*> activeCalls;
     library::FileServices services;
 
     explicit Runtime(std::uint64_t budget);
@@ -180,63 +126,67 @@ public:
     // Sets profiling from the record.
     void configure(const InterpreterOptions& options);
 
-    // Validates and runs a program document; throws RuntimeError on failure.
+    // Validates, compiles and runs a program document; throws RuntimeError on failure.
     void run(const J& program, std::function<void(const std::string&, bool)> output);
+    // Runs compiled code as it is, validated or not, with the hooks set.
+    void execute(const ProgramCode& code);
+    // The steps of execute around running the main body: the code's main
+    // frame (of the given slot count) becomes current, then everything of
+    // the run is let go.
+    void enter(const ProgramCode& code, std::uint32_t mainSlots);
+    void leave();
 
-    FlowResult executeBlock(const J& statements);
-    FlowResult executeStatement(const J& node);
-    // executeBlock and executeStatement without building a FlowResult: the
-    // value of a Return waits in returnValue for whoever ends the Return.
-    FlowSignal runBlock(const J& statements);
-    FlowSignal runStatement(const J& node);
-    // runBlock in the innermost scope, which the caller has just opened for
-    // the block alone (a function body in its parameters' scope): a name the
-    // block declares there could only have shadowed one the caller bound.
-    FlowSignal runBlockInScope(const J& statements);
+    // The names of the calls in progress, outermost first.
+    std::vector<std::string> callStackNames() const;
+    // Makes a frame of the function current, all its slots unbound.
+    Frame& pushFrame(const FunctionCode& function, std::uint32_t slotCount);
+    void popFrame();
+
+    FlowSignal runBlock(const CodeNode& block);
+    FlowSignal runStatement(const CodeNode& node);
+    // Calls the function with these arguments; its Return value waits in returnValue.
+    FlowSignal callFunction(const FunctionCode& function, const std::vector<const CodeNode*>& args);
+    // The value of a Return waits here for whoever ends the Return.
     Value returnValue;
-    void declareVariable(const std::string& name, Value&& value, bool writable, bool isProtected,
-                         std::uint32_t symbolId);
-    void pushFrameWithBindings(const std::map<std::string, ValueReference>& bindings);
-    // The frame that pushFrame makes current, empty and with its slots
-    // unbound; bindings may be defined in it while the caller's frame is
-    // still current. frames.pop_back() removes the frame again.
-    CallFrame& nextFrame();
-    void pushFrame();
+    // Binds the current frame's slot to a new root value.
+    void declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected);
 
     // Counts one AST operation for the node; inline because every node pays
     // it. The host is asked about a stop and told the position once every
     // kHostPollOperations operations: a few microseconds of running apart.
     static constexpr std::uint64_t kHostPollOperations = 4096;
-    void tick(const J& node)
+    void tick(const CodeNode& node)
     {
-        locationNode_ = &node;
+        locationId_ = node.id;
         if (++operations > budget) raiseBudgetExceeded();
         if ((operations & (kHostPollOperations - 1)) == 0) pollHost();
     }
-    void setCurrentNode(const J& node)
+    void setCurrentNode(const CodeNode& node)
     {
-        currentStatementId = &node.member(keys::kId).text;
+        currentStatementId = node.id;
         if (debugHook && (!debugArmed || debugArmed->load(std::memory_order_acquire)))
             debugHook(*currentStatementId, frames.size());
     }
     // Makes the node the location of the errors raised from now on.
-    void setLocation(const J& node) { locationNode_ = &node; }
+    void setLocation(const CodeNode& node) { locationId_ = node.id; }
     // Throws a run error at the current location: the one way the running program fails.
     [[noreturn]] void raiseError(const std::string& message, RunErrorKind kind = RunErrorKind::Failure) const;
     [[noreturn]] void raiseCancelled() const;
 
-    Value evaluateExpression(const J& node);
+    Value evaluateExpression(const CodeNode& node);
     // evaluateExpression(node).boolValue, without building the value.
-    bool evaluateCondition(const J& node);
-    ValueReference resolveLvalue(const J& node);
+    bool evaluateCondition(const CodeNode& node);
+    ValueReference resolveLvalue(const CodeNode& node);
     // resolveLvalue of a "var" node, without copying the binding; it stays
-    // valid until the frame's bindings change.
-    const ValueReference& resolveVariable(const J& var)
+    // valid as long as the slot's binding.
+    const ValueReference& resolveVariable(const CodeNode& var)
     {
         ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
         tick(var);
         return lookupBinding(var);
     }
+    // The compiled form of a document node that a library family hands back.
+    const CodeNode& compiled(const J& node) const;
     // The designated element for writing: shared element vectors on the path are detached.
     Value& elementAt(const ValueReference& reference)
     {
@@ -258,47 +208,37 @@ public:
     }
     // target = evaluateExpression(node), where target is no place the
     // evaluation reads; a scalar result is written without building a value.
-    void evaluateInto(const J& node, Value& target);
+    void evaluateInto(const CodeNode& node, Value& target);
     // storeThroughReference(target, evaluateExpression(expression)); a scalar
     // result is stored without building a value.
-    void storeExpression(const ValueReference& target, const J& expression);
-    std::int64_t checkedIntegerOp(const std::string& op, std::int64_t a, std::int64_t b);
+    void storeExpression(const ValueReference& target, const CodeNode& expression);
+    std::int64_t checkedIntegerOp(BinaryOp op, std::int64_t a, std::int64_t b);
     Value makeFloat64(double value);
 
-    void assignMatrixElement(const J& target, const J& valueNode);
+    void assignMatrixElement(const CodeNode& target, const CodeNode& valueNode);
     std::uint64_t matrixElementOffset(const Value& matrix, std::int64_t row, std::int64_t column);
     Value fillArrayValue(const std::string& type, const std::vector<std::uint64_t>& dims, std::size_t depth,
-                         const Value& fill, const J& node);
+                         const Value& fill, const CodeNode& node);
 
     // Runs a fn.parallel or fn.async block and joins its branches.
-    void parallel(const J& node);
+    void parallel(const CodeNode& node);
     // The run report: the profile table when profiling, then the native audit.
     std::string profileReport() const;
 
-    // The node's kind: its code's row, or the text of a kind outside the kind
-    // table; as J::kindRef(true, false) without looking the table up.
-    KindRef kindOf(const J& node) const
-    {
-        const std::uint16_t code = node.cachedKindCode;
-        if (code == 0 || code >= kindCount_) return node.kindRef(false, false);
-        return {code, &kindRows_[code], &kindRows_[code].name};
-    }
-
     // The callbacks through which library code reaches this runtime.
     const library::RuntimeCallbacks& callbacks() const { return callbacks_; }
+    const ProgramCode* program() const { return program_; }
 
 private:
     // Runs one process in a new branch runtime on the calling thread; every
     // failure goes into the result.
-    static void runBranch(BlockContext& block, BranchResult& result, const J& process) noexcept;
+    static void runBranch(BlockContext& block, BranchResult& result, const CodeNode& process) noexcept;
 
-    const J* locationNode_ = nullptr;
+    const ProgramCode* program_ = nullptr;
+    const std::string* locationId_ = nullptr;
     library::RuntimeCallbacks callbacks_;
-    const KindEntry* kindRows_ = nullptr;
-    std::size_t kindCount_ = 0;
+    SlotStack slotStack_;
 
-    void clearAfterRun();
-    FlowSignal runStatements(const J& statements);
     [[noreturn]] void raiseBudgetExceeded() const;
     // The cancel test, then the position hook.
     void pollHost();
@@ -306,22 +246,17 @@ private:
     // The number itself; a NaN or an infinity is a run error.
     double finite(double number) const;
 
-    static bool isKind(const J& node, std::uint16_t code) { return node.cachedKindCode == code; }
-    // The slot cache's hit inline; every other case in searchBinding.
-    const ValueReference& lookupBinding(const J& var)
+    const ValueReference& lookupBinding(const CodeNode& var)
     {
-        if (!frames.empty()) {
-            const CallFrame& frame = frames.back();
-            const std::uint32_t slot = var.symbolId;
-            if (slot != 0 && slot < frame.slots.size()) {
-                if (const ValueReference* binding = frame.slotBinding(slot)) return *binding;
-            }
+        const Frame& frame = frames.back();
+        if (var.slot < frame.slotCount) {
+            const FrameSlot& slot = frame.slots[var.slot];
+            if (slot.bound) return slot.binding;
         }
-        return searchBinding(var);
+        raiseError("Unknown variable");
     }
-    const ValueReference& searchBinding(const J& var);
     // readPlace of a "var" node.
-    const Value& readVariable(const J& var)
+    const Value& readVariable(const CodeNode& var)
     {
         ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
         tick(var);
@@ -329,54 +264,54 @@ private:
         ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
         return walkPath(binding);
     }
-    const Value& readPlace(const J& node);
-    const Value& readIndexedPlace(const J& node);
+    const Value& readPlace(const CodeNode& node);
+    const Value& readIndexedPlace(const CodeNode& node);
     const Value& walkPath(const ValueReference& reference) const
     {
         return reference.path.size() == 0 ? *reference.value : walkPathSteps(reference);
     }
     const Value& walkPathSteps(const ValueReference& reference) const;
     Value& elementAtSteps(const ValueReference& reference);
-    Value evaluateCoded(const J& node, std::uint16_t code);
-    Value evaluateUncoded(const J& node);
-    Value evaluateLiteral(const J& node);
+    Value evaluateCoded(const CodeNode& node);
+    Value evaluateOutside(const CodeNode& node);
+    Value evaluateLiteral(const CodeNode& node);
     struct Operand;
-    Value evaluateBinary(const J& node);
+    Value evaluateBinary(const CodeNode& node);
     // Whether evaluateOperand reads the node's result in place.
-    bool readsInPlace(const J& node) const
+    static bool readsInPlace(const CodeNode& node)
     {
-        switch (static_cast<KindCode>(node.cachedKindCode)) {
+        switch (node.kind) {
         case KindCode::Var:
         case KindCode::Index:
         case KindCode::Binary:
             return true;
         case KindCode::Literal:
-            return node.literalKind != J::LiteralKind::None;
+            return node.literal != ScalarLiteral::None;
         default:
             return false;
         }
     }
-    Value evaluateInPlace(const J& node);
-    [[gnu::always_inline]] inline void evaluateLocked(const J& node, Operand& operand);
+    Value evaluateInPlace(const CodeNode& node);
+    [[gnu::always_inline]] inline void evaluateLocked(const CodeNode& node, Operand& operand);
     // Defined and used in binary_operators.cpp only, inline in its callers:
     // every operand of every operator passes here.
-    [[gnu::always_inline]] inline void evaluateOperand(const J& node, Operand& operand);
-    void evaluateOtherOperand(const J& node, Operand& operand);
-    void evaluateBinaryInto(const J& node, Operand& result);
+    [[gnu::always_inline]] inline void evaluateOperand(const CodeNode& node, Operand& operand);
+    void evaluateOtherOperand(const CodeNode& node, Operand& operand);
+    void evaluateBinaryInto(const CodeNode& node, Operand& result);
     [[gnu::always_inline]] inline void applyOperator(BinaryOp op, const Operand& left, const Operand& right,
                                                      Operand& result);
     int order(const Operand& left, const Operand& right) const;
     void concatenate(const Operand& left, const Operand& right, Operand& result);
-    Value evaluateCast(const J& node);
-    Value evaluateFill(const J& node);
-    Value evaluateCollection(const J& node);
-    Value evaluateDatabaseField(const J& node);
-    Value evaluateOptional(const J& node, std::uint16_t code);
-    Value evaluateSize(const J& node);
-    Value evaluateBitFunction(const J& node, std::uint16_t code);
-    Value evaluateTextFunction(const J& node, std::uint16_t code);
-    Value evaluateMatrixElement(const J& node);
-    Value evaluateMatrixExtent(const J& node, std::uint64_t axis);
+    Value evaluateCast(const CodeNode& node);
+    Value evaluateFill(const CodeNode& node);
+    Value evaluateCollection(const CodeNode& node);
+    Value evaluateDatabaseField(const CodeNode& node);
+    Value evaluateOptional(const CodeNode& node);
+    Value evaluateSize(const CodeNode& node);
+    Value evaluateBitFunction(const CodeNode& node);
+    Value evaluateTextFunction(const CodeNode& node);
+    Value evaluateMatrixElement(const CodeNode& node);
+    Value evaluateMatrixExtent(const CodeNode& node, std::uint64_t axis);
 };
 
 }  // namespace vek

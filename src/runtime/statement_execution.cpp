@@ -7,7 +7,7 @@
 #include "libraries/network.h"
 #include "libraries/terminal.h"
 #include "runtime/kind_codes.h"
-#include "runtime/member_keys.h"
+#include "core/member_keys.h"
 #include "runtime/run_errors.h"
 #include "values/runtime_limits.h"
 
@@ -27,46 +27,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kPlus = "+";
-
-constexpr std::uint16_t codeOf(KindCode code)
-{
-    return static_cast<std::uint16_t>(code);
-}
-
-bool nodeIs(const J& node, KindCode code)
-{
-    return node.cachedKindCode == codeOf(code);
-}
-
-// A kind outside the kind table never carries a code, so a coded node is never one.
-bool uncodedNodeIs(const J& node, const char* name)
-{
-    return node.cachedKindCode == 0 && node.member(keys::kKind).text == name;
-}
-
-// A comparison with a literal of known length, without a library call.
-template <std::size_t N>
-bool textIs(const std::string& text, const char (&literal)[N])
-{
-    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
-}
-
-bool isPresent(const J& member)
+bool isPresentMember(const J& member)
 {
     return &member != &nullNode();
 }
 
-bool isTrue(const J& flag)
-{
-    return flag.type == J::Type::Bool && flag.boolValue;
-}
-
-std::vector<Value> evaluateAll(Runtime& runtime, const J& expressions)
+std::vector<Value> evaluateAll(Runtime& runtime, const std::vector<const CodeNode*>& expressions)
 {
     std::vector<Value> values;
-    values.reserve(expressions.items.size());
-    for (const J& expression : expressions.items) values.push_back(runtime.evaluateExpression(expression));
+    values.reserve(expressions.size());
+    for (const CodeNode* expression : expressions) values.push_back(runtime.evaluateExpression(*expression));
     return values;
 }
 
@@ -84,11 +54,11 @@ bool exceedsUnsigned(std::int64_t value, std::uint64_t bound)
 
 // ---- Statements routed to the host services and library families ----
 
-library::NetRequest networkRequest(Runtime& runtime, const J& node, const std::string& kind)
+library::NetRequest networkRequest(Runtime& runtime, const CodeNode& node, const std::string& kind)
 {
     library::NetRequest request;
     request.op = kind;
-    const std::vector<Value> values = evaluateAll(runtime, node.member(keys::kArgs));
+    const std::vector<Value> values = evaluateAll(runtime, node.list);
     if (kind == "net.connect") {
         request.host = operandAt(values, 0).text;
         request.port = operandAt(values, 1).intValue;
@@ -127,7 +97,7 @@ Value receivedBytes(Runtime& runtime, const library::NetResult& result, std::int
 }
 
 // The endpoint and its authorisation are the network service's own checks.
-void executeNetwork(Runtime& runtime, const J& node, const std::string& kind)
+void executeNetwork(Runtime& runtime, const CodeNode& node, const std::string& kind)
 {
     if (runtime.concurrent || !runtime.services.network) runtime.raiseError("Network service unavailable");
     const library::NetRequest request = networkRequest(runtime, node, kind);
@@ -143,30 +113,30 @@ void executeNetwork(Runtime& runtime, const J& node, const std::string& kind)
         value = makeBoolValue(result.value > 0);
     else
         value = makeInt64Value(result.value);
-    runtime.storeThroughReference(runtime.resolveLvalue(node.member(keys::kTarget)), std::move(value));
+    runtime.storeThroughReference(runtime.resolveLvalue(*node.part[0]), std::move(value));
 }
 
-void executeKeyboard(Runtime& runtime, const J& node, const std::string& kind)
+void executeKeyboard(Runtime& runtime, const CodeNode& node, const std::string& kind)
 {
     if (runtime.concurrent || !runtime.keyHook) runtime.raiseError("Keyboard service unavailable");
     if (kind == "key.flush") {
         runtime.keyHook(kind);
         return;
     }
-    const ValueReference target = runtime.resolveLvalue(node.member(keys::kTarget));
+    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
     const std::int64_t code = runtime.keyHook(kind);
     raiseIfCancelled(runtime);
     runtime.storeThroughReference(target, kind == "key.available" ? makeBoolValue(code != 0) : makeInt64Value(code));
 }
 
-void executeTerminal(Runtime& runtime, const J& node, const std::string& kind)
+void executeTerminal(Runtime& runtime, const CodeNode& node, const std::string& kind)
 {
     if (runtime.concurrent) runtime.raiseError("Terminal unavailable in concurrent process");
     if (!runtime.terminalHook) runtime.raiseError("Terminal service unavailable");
     std::vector<std::int64_t> operands;
     std::string text;
-    for (const J& argument : node.member(keys::kArgs).items) {
-        const Value value = runtime.evaluateExpression(argument);
+    for (const CodeNode* argument : node.list) {
+        const Value value = runtime.evaluateExpression(*argument);
         if (value.type == "bool") {
             operands.push_back(value.boolValue ? 1 : 0);
         } else if (value.type == "string") {
@@ -180,26 +150,27 @@ void executeTerminal(Runtime& runtime, const J& node, const std::string& kind)
     runtime.terminalHook(runtime.terminal);
 }
 
-void executeFile(Runtime& runtime, const J& node, const std::string& kind)
+void executeFile(Runtime& runtime, const CodeNode& node, const std::string& kind)
 {
     if (runtime.concurrent && kind != "io.read" && kind != "io.binary_read")
         runtime.raiseError("Directory/image I/O not allowed in concurrent process");
-    withRunErrors(runtime, [&] { library::executeFileIo(node, runtime.services, runtime.callbacks()); });
+    withRunErrors(runtime, [&] { library::executeFileIo(*node.source, runtime.services, runtime.callbacks()); });
 }
 
-// The kinds without a case of their own, in dispatch order; the kinds
-// outside the kind table are recognised by their text.
-void executeRouted(Runtime& runtime, const J& node, const KindRef& kind)
+// The kinds without a case of their own, in dispatch order.
+void executeRouted(Runtime& runtime, const CodeNode& node)
 {
+    const KindRef& kind = node.kindRef;
     const std::string& text = *kind.text;
-    if (kind.code == 0) {
-        if (text == "ext.call") return executeNativeCall(runtime, node);
-        if (library::isKeyOperation(text)) return executeKeyboard(runtime, node, text);
-        if (library::isTerminalKind(text)) return executeTerminal(runtime, node, text);
+    switch (node.outside) {
+    case OutsideKind::NativeCall: return executeNativeCall(runtime, node);
+    case OutsideKind::Keyboard: return executeKeyboard(runtime, node, text);
+    case OutsideKind::Terminal: return executeTerminal(runtime, node, text);
+    default: break;
     }
     if (kind.isFileOperation()) return executeFile(runtime, node, text);
-    if (const library::MutationOp* row = library::libraryStatementDescriptor(kind)) {
-        withRunErrors(runtime, [&] { row->execute(node, runtime.callbacks(), runtime.services.textRaster); });
+    if (const library::MutationOp* row = node.statement) {
+        withRunErrors(runtime, [&] { row->execute(*node.source, runtime.callbacks(), runtime.services.textRaster); });
         return;
     }
     runtime.raiseError("Unsupported statement: " + text);
@@ -207,37 +178,34 @@ void executeRouted(Runtime& runtime, const J& node, const KindRef& kind)
 
 // In a branch these statements hold the block's lock, so that their reads
 // and writes of protected variables are atomic.
-bool takesStatementLock(const Runtime& runtime, const J& node, std::uint16_t code)
+bool takesStatementLock(const CodeNode& node)
 {
-    switch (static_cast<KindCode>(code)) {
+    switch (node.kind) {
     case KindCode::OpAssign:
     case KindCode::OpSwap:
     case KindCode::FnTimer:
         return true;
-    default: {
-        const KindRef kind = runtime.kindOf(node);
-        return kind.isFileOperation() || library::libraryStatementDescriptor(kind) != nullptr;
-    }
+    default:
+        return node.kindRef.isFileOperation() || node.statement != nullptr;
     }
 }
 
 // ---- Declarations and stores ----
 
 // The value is evaluated before any other member is read.
-void executeDeclare(Runtime& runtime, const J& node)
+void executeDeclare(Runtime& runtime, const CodeNode& node)
 {
-    Value value = runtime.evaluateExpression(node.member(keys::kInit));
-    runtime.declareVariable(node.member(keys::kName).text, std::move(value), !isTrue(node.member(keys::kReadonly)),
-                            isTrue(node.member(keys::kProtected)), node.symbolId);
+    Value value = runtime.evaluateExpression(*node.part[0]);
+    runtime.declareVariable(node.slot, std::move(value), !node.flag, node.secondFlag);
 }
 
-void assignDatabaseField(Runtime& runtime, const J& fieldNode, const J& right)
+void assignDatabaseField(Runtime& runtime, const CodeNode& fieldNode, const CodeNode& right)
 {
     runtime.tick(fieldNode);
-    const ValueReference base = runtime.resolveLvalue(fieldNode.member(keys::kBase));
+    const ValueReference base = runtime.resolveLvalue(*fieldNode.part[0]);
     if (!base.writable) runtime.raiseError("Read-only database");
-    const std::int64_t row = runtime.evaluateExpression(fieldNode.member(keys::kRow)).intValue;
-    const std::string column = runtime.evaluateExpression(fieldNode.member(keys::kColumn)).text;
+    const std::int64_t row = runtime.evaluateExpression(*fieldNode.part[1]).intValue;
+    const std::string column = runtime.evaluateExpression(*fieldNode.part[2]).text;
     Value value = runtime.evaluateExpression(right);
 
     Value& database = runtime.elementAt(base);
@@ -253,24 +221,25 @@ void assignDatabaseField(Runtime& runtime, const J& fieldNode, const J& right)
 
 // The target is resolved before the right side runs, so its index errors
 // come first. A variable target is used in place: evaluation binds nothing.
-void executeAssign(Runtime& runtime, const J& node)
+void executeAssign(Runtime& runtime, const CodeNode& node)
 {
-    const J& left = node.member(keys::kLeft);
-    if (left.cachedKindCode == codeOf(KindCode::Var)) {
-        runtime.storeExpression(runtime.resolveVariable(left), node.member(keys::kRight));
-    } else if (uncodedNodeIs(left, "matrix.element")) {
-        runtime.assignMatrixElement(left, node.member(keys::kRight));
-    } else if (nodeIs(left, KindCode::DbField)) {
-        assignDatabaseField(runtime, left, node.member(keys::kRight));
+    const CodeNode& left = *node.part[0];
+    const CodeNode& right = *node.part[1];
+    if (left.kind == KindCode::Var) {
+        runtime.storeExpression(runtime.resolveVariable(left), right);
+    } else if (left.outside == OutsideKind::MatrixElement) {
+        runtime.assignMatrixElement(left, right);
+    } else if (left.kind == KindCode::DbField) {
+        assignDatabaseField(runtime, left, right);
     } else {
-        runtime.storeExpression(runtime.resolveLvalue(left), node.member(keys::kRight));
+        runtime.storeExpression(runtime.resolveLvalue(left), right);
     }
 }
 
-void executeSwap(Runtime& runtime, const J& node)
+void executeSwap(Runtime& runtime, const CodeNode& node)
 {
-    const ValueReference a = runtime.resolveLvalue(node.member(keys::kLeft));
-    const ValueReference b = runtime.resolveLvalue(node.member(keys::kRight));
+    const ValueReference a = runtime.resolveLvalue(*node.part[0]);
+    const ValueReference b = runtime.resolveLvalue(*node.part[1]);
     if (!a.writable || !b.writable) runtime.raiseError("Read-only reference");
     if (a.value != b.value) {
         std::swap(runtime.elementAt(a), runtime.elementAt(b));
@@ -287,55 +256,45 @@ void executeSwap(Runtime& runtime, const J& node)
 
 // ---- Control flow ----
 
-FlowSignal runCase(Runtime& runtime, const J& branch)
+FlowSignal runCase(Runtime& runtime, const CodeNode& branch)
 {
     runtime.tick(branch);
     runtime.setCurrentNode(branch);
-    return runtime.runBlock(branch.member(keys::kBody));
+    return runtime.runBlock(*branch.block);
 }
 
 // The first equal case runs; later case values are never evaluated.
-FlowSignal executeSwitch(Runtime& runtime, const J& node)
+FlowSignal executeSwitch(Runtime& runtime, const CodeNode& node)
 {
-    const Value selector = runtime.evaluateExpression(node.member(keys::kSelector));
-    const J* fallback = nullptr;
-    for (const J& branch : node.member(keys::kBody).items) {
-        runtime.tick(branch);
-        if (nodeIs(branch, KindCode::FlowDefault)) {
-            fallback = &branch;
+    const Value selector = runtime.evaluateExpression(*node.part[0]);
+    const CodeNode* fallback = nullptr;
+    for (const CodeNode* branch : node.list) {
+        runtime.tick(*branch);
+        if (branch->kind == KindCode::FlowDefault) {
+            fallback = branch;
             continue;
         }
-        if (scalarEquals(selector, runtime.evaluateExpression(branch.member(keys::kValue))))
-            return runCase(runtime, branch);
+        if (scalarEquals(selector, runtime.evaluateExpression(*branch->part[0])))
+            return runCase(runtime, *branch);
     }
     return fallback ? runCase(runtime, *fallback) : FlowSignal::Normal;
 }
 
-FlowSignal executeIf(Runtime& runtime, const J& node)
+FlowSignal executeIf(Runtime& runtime, const CodeNode& node)
 {
-    const bool condition = runtime.evaluateCondition(node.member(keys::kCondition));
-    return runtime.runBlock(node.member(condition ? keys::kThen : keys::kElse));
-}
-
-// The loop's time limit in milliseconds; 0 (none) unless "timeout_ms" holds a
-// non-negative decimal integer.
-std::int64_t whileTimeLimit(const J& node)
-{
-    std::int64_t limit = 0;
-    const J& timeout = node.member(keys::kTimeoutMs);
-    if (!isPresent(timeout) || !parseCanonicalInt64(timeout.text, limit) || limit < 0) return 0;
-    return limit;
+    const bool condition = runtime.evaluateCondition(*node.part[0]);
+    return runtime.runBlock(condition ? *node.block : *node.otherBlock);
 }
 
 // An expired time limit ends the loop normally.
-FlowSignal executeWhile(Runtime& runtime, const J& node)
+FlowSignal executeWhile(Runtime& runtime, const CodeNode& node)
 {
-    const std::chrono::milliseconds limit(whileTimeLimit(node));
+    const std::chrono::milliseconds limit(static_cast<std::int64_t>(node.payload));
     const Clock::time_point start = limit.count() != 0 ? Clock::now() : Clock::time_point();
     const auto expired = [&] { return limit.count() != 0 && Clock::now() - start >= limit; };
-    const bool unbounded = isTrue(node.member(keys::kUnbounded));
-    const J& condition = node.member(keys::kCondition);
-    const J& body = node.member(keys::kBody);
+    const bool unbounded = node.flag;
+    const CodeNode& condition = *node.part[0];
+    const CodeNode& body = *node.block;
     for (;;) {
         if (expired()) break;
         if (!unbounded && !runtime.evaluateCondition(condition)) break;
@@ -351,42 +310,53 @@ FlowSignal executeWhile(Runtime& runtime, const J& node)
 
 // The end value is included; the loop stops at the bound without computing a
 // value beyond it, so a bound of the largest int64 does not overflow.
-FlowSignal executeFor(Runtime& runtime, const J& node)
+// The loop variable is unbound when the loop ends, however it ends.
+class LoopVariable {
+public:
+    LoopVariable(Runtime& runtime, std::uint32_t slot) : frame_(runtime.frames.back()), slot_(slot) {}
+    LoopVariable(const LoopVariable&) = delete;
+    LoopVariable& operator=(const LoopVariable&) = delete;
+    ~LoopVariable()
+    {
+        if (slot_ < frame_.slotCount) frame_.slots[slot_].unbind();
+    }
+
+private:
+    Frame& frame_;
+    std::uint32_t slot_;
+};
+
+FlowSignal executeFor(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t from = runtime.evaluateExpression(node.member(keys::kFrom)).intValue;
-    const std::int64_t to = runtime.evaluateExpression(node.member(keys::kTo)).intValue;
-    const J& stepNode = node.member(keys::kStep);
+    const std::int64_t from = runtime.evaluateExpression(*node.part[0]).intValue;
+    const std::int64_t to = runtime.evaluateExpression(*node.part[1]).intValue;
+    const CodeNode& stepNode = *node.part[2];
     const std::int64_t step = isPresent(stepNode) ? runtime.evaluateExpression(stepNode).intValue : 1;
     if (step == 0) runtime.raiseError("Zero loop step");
 
-    const std::string& name = node.member(keys::kVar).text;
-    const J& body = node.member(keys::kBody);
+    const CodeNode& body = *node.block;
     const bool upward = step > 0;
     const std::uint64_t magnitude =
         upward ? static_cast<std::uint64_t>(step) : 0 - static_cast<std::uint64_t>(step);
-    runtime.frames.back().pushScope();
+    const LoopVariable variable(runtime, node.slot);
     for (std::int64_t i = from; upward ? i <= to : i >= to;) {
         runtime.tick(node);
-        runtime.declareVariable(name, makeInt64Value(i), false, false, node.symbolId);
+        runtime.declareVariable(node.slot, makeInt64Value(i), false, false);
         runtime.setCurrentNode(node);
         const FlowSignal signal = runtime.runBlock(body);
         if (signal == FlowSignal::Break) break;
-        if (signal == FlowSignal::Return || signal == FlowSignal::Stop) {
-            runtime.frames.back().popScope();
-            return signal;
-        }
+        if (signal == FlowSignal::Return || signal == FlowSignal::Stop) return signal;
         const std::uint64_t distance = upward ? static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(i)
                                               : static_cast<std::uint64_t>(i) - static_cast<std::uint64_t>(to);
         if (distance < magnitude) break;
-        i = runtime.checkedIntegerOp(kPlus, i, step);
+        i = runtime.checkedIntegerOp(BinaryOp::Add, i, step);
     }
-    runtime.frames.back().popScope();
     return FlowSignal::Normal;
 }
 
-FlowSignal executeReturn(Runtime& runtime, const J& node)
+FlowSignal executeReturn(Runtime& runtime, const CodeNode& node)
 {
-    const J& expression = node.member(keys::kExpr);
+    const CodeNode& expression = *node.part[0];
     if (isPresent(expression)) {
         runtime.evaluateInto(expression, runtime.returnValue);
     } else {
@@ -401,9 +371,9 @@ constexpr std::uint64_t kLongestWaitMs = 86400000;
 constexpr auto kWaitSlice = std::chrono::milliseconds(10);
 
 // Sleeps in slices of at most 10 ms, so that a stop ends the wait promptly.
-void executeWait(Runtime& runtime, const J& node)
+void executeWait(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t ms = runtime.evaluateExpression(node.member(keys::kExpr)).intValue;
+    const std::int64_t ms = runtime.evaluateExpression(*node.part[0]).intValue;
     if (exceedsUnsigned(ms, kLongestWaitMs)) runtime.raiseError("Wait duration out of range");
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
@@ -414,20 +384,20 @@ void executeWait(Runtime& runtime, const J& node)
     }
 }
 
-void executeTimer(Runtime& runtime, const J& node)
+void executeTimer(Runtime& runtime, const CodeNode& node)
 {
-    const ValueReference target = runtime.resolveLvalue(node.member(keys::kTarget));
+    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - runtime.startTime);
     runtime.storeThroughReference(target, makeInt64Value(elapsed.count()));
 }
 
-void executeInput(Runtime& runtime, const J& node)
+void executeInput(Runtime& runtime, const CodeNode& node)
 {
     if (runtime.concurrent) runtime.raiseError("Input not allowed in concurrent process");
     if (!runtime.inputHook) runtime.raiseError("Input service unavailable");
-    const ValueReference target = runtime.resolveLvalue(node.member(keys::kTarget));
+    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
     const std::string type = runtime.elementAt(target).type;
-    const std::string prompt = runtime.evaluateExpression(node.member(keys::kPrompt)).text;
+    const std::string prompt = runtime.evaluateExpression(*node.part[1]).text;
     const std::string answer = runtime.inputHook(prompt, type);
     raiseIfCancelled(runtime);
     Value value;
@@ -435,29 +405,29 @@ void executeInput(Runtime& runtime, const J& node)
     runtime.storeThroughReference(target, std::move(value));
 }
 
-void executeProgress(Runtime& runtime, const J& node)
+void executeProgress(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t current = runtime.evaluateExpression(node.member(keys::kCurrent)).intValue;
-    const std::int64_t total = runtime.evaluateExpression(node.member(keys::kTotal)).intValue;
+    const std::int64_t current = runtime.evaluateExpression(*node.part[0]).intValue;
+    const std::int64_t total = runtime.evaluateExpression(*node.part[1]).intValue;
     if (total < 1 || current < 0 || current > total)
         runtime.raiseError("Progress requires 0 <= current <= total and total > 0");
-    if (runtime.progressHook) runtime.progressHook(current, total, node.member(keys::kText).text);
+    if (runtime.progressHook) runtime.progressHook(current, total, node.source->member(keys::kText).text);
 }
 
-void showScientific(Runtime& runtime, const J& node, const Value& value)
+void showScientific(Runtime& runtime, const CodeNode& node, const Value& value)
 {
-    const J& view = node.member(keys::kView);
+    const J& view = node.source->member(keys::kView);
     const ScientificFrame frame = withRunErrors(runtime, [&] {
-        return makeScientificFrame(value, node.member(keys::kId).text, isPresent(view) ? view.text : "auto");
+        return makeScientificFrame(value, *node.id, isPresentMember(view) ? view.text : "auto");
     });
     if (!runtime.scientificHook) runtime.raiseError("Scientific display service unavailable");
     withRunErrors(runtime, [&] { runtime.scientificHook(frame); });
 }
 
 // Text goes out without a line break; text beyond the output limit is not emitted.
-void executeDisplay(Runtime& runtime, const J& node)
+void executeDisplay(Runtime& runtime, const CodeNode& node)
 {
-    const Value value = runtime.evaluateExpression(node.member(keys::kExpr));
+    const Value value = runtime.evaluateExpression(*node.part[0]);
     if (isScientificType(value.type)) {
         showScientific(runtime, node, value);
         return;
@@ -470,24 +440,23 @@ void executeDisplay(Runtime& runtime, const J& node)
 
 // ---- Calls ----
 
-// A value parameter is a private copy, evaluated straight into the binding
-// of the frame that is not current yet; the other modes work on the caller's place.
-void bindArgument(Runtime& runtime, CallFrame& frame, const J& param, const J& argument)
+// A value parameter is a private copy, evaluated straight into the callee's
+// slot while the caller's frame is current; the other modes work on the
+// caller's place.
+void bindArgument(Runtime& runtime, FrameSlot& slot, const CodeNode& param, const CodeNode& argument)
 {
-    const std::string& name = param.member(keys::kName).text;
-    const std::string& mode = param.member(keys::kMode).text;
-    const std::uint32_t slot = param.symbolId;
-    if (textIs(mode, "value")) return runtime.evaluateInto(argument, frame.newValue(name, true, false, slot));
+    if (!param.flag) return runtime.evaluateInto(argument, slot.bindNew(true, false));
     ValueReference binding = runtime.resolveLvalue(argument);
-    if (textIs(mode, "readonly")) binding.writable = false;
-    frame.define(name, std::move(binding), slot);
+    if (param.secondFlag) binding.writable = false;
+    slot.binding = std::move(binding);
+    slot.bound = true;
 }
 
 // The result target is resolved after the call returned.
-void storeResult(Runtime& runtime, const J& target)
+void storeResult(Runtime& runtime, const CodeNode& target)
 {
     const auto store = [&runtime](Value& place) { place = std::move(runtime.returnValue); };
-    if (target.cachedKindCode == codeOf(KindCode::Var)) {
+    if (target.kind == KindCode::Var) {
         runtime.storeInto(runtime.resolveVariable(target), store);
     } else {
         runtime.storeInto(runtime.resolveLvalue(target), store);
@@ -495,45 +464,29 @@ void storeResult(Runtime& runtime, const J& target)
 }
 
 // fn.recurse calls the function that is executing; fn.call the one it names.
-const std::map<std::string, const J*>::value_type& calleeOf(Runtime& runtime, const J& node, bool recursion)
+// The main program and a process are no functions, unless one has their name.
+const FunctionCode& calleeOf(Runtime& runtime, const CodeNode& node)
 {
-    if (recursion && !runtime.activeCalls.empty() && runtime.activeCalls.size() + 1 == runtime.callStackNames.size())
-        return *runtime.activeCalls.back();
-    const std::string& callee = recursion ? runtime.callStackNames.back() : node.member(keys::kName).text;
-    const auto found = runtime.functions.find(callee);
-    if (found == runtime.functions.end()) runtime.raiseError("Unknown function: " + callee);
-    return *found;
+    if (node.kind == KindCode::FnCall) {
+        if (!node.function) runtime.raiseError("Unknown function: " + node.source->member(keys::kName).text);
+        return *node.function;
+    }
+    const FunctionCode& current = *runtime.callStack.back();
+    if (current.definition) return current;
+    const FunctionCode* named = runtime.program()->findFunction(current.name);
+    if (!named) runtime.raiseError("Unknown function: " + current.name);
+    return *named;
 }
 
-// The arguments are bound in the caller's frame, straight into the first
-// scope of the callee's frame; a later parameter of the same name wins.
-FlowSignal executeCall(Runtime& runtime, const J& node, bool recursion)
+FlowSignal executeCall(Runtime& runtime, const CodeNode& node)
 {
-    const auto& entry = calleeOf(runtime, node, recursion);
-    const std::string& name = entry.first;
-    const J& definition = *entry.second;
-
-    CallFrame& frame = runtime.nextFrame();
-    frame.pushScope();
-    const std::vector<J>& params = definition.member(keys::kParams).items;
-    const std::vector<J>& args = node.member(keys::kArgs).items;
-    for (std::size_t i = 0; i < params.size() && i < args.size(); ++i) bindArgument(runtime, frame, params[i], args[i]);
-    if (runtime.frames.size() >= kMaxCallFrames) runtime.raiseError("Call depth exceeded");
-
-    runtime.pushFrame();
-    runtime.callStackNames.push_back(name);
-    runtime.activeCalls.push_back(&entry);
-    const FlowSignal signal = runtime.runBlockInScope(definition.member(keys::kBody));
-    runtime.activeCalls.pop_back();
-    runtime.callStackNames.pop_back();
-    runtime.frames.pop_back();
-
+    const FunctionCode& function = calleeOf(runtime, node);
+    const FlowSignal signal = runtime.callFunction(function, node.list);
     if (signal == FlowSignal::Stop) return signal;
     // Only a Return leaves a value behind; whatever else ended the body stores an empty one.
     if (signal != FlowSignal::Return) runtime.returnValue.reset();
-    if (runtime.returnValue.type.empty() && !textIs(definition.member(keys::kReturn).text, "void"))
-        runtime.raiseError("Missing return value");
-    const J& resultTarget = node.member(keys::kResult);
+    if (runtime.returnValue.type.empty() && !function.returnsVoid) runtime.raiseError("Missing return value");
+    const CodeNode& resultTarget = *node.part[0];
     if (isPresent(resultTarget)) storeResult(runtime, resultTarget);
     runtime.returnValue.reset();
     return FlowSignal::Normal;
@@ -546,24 +499,53 @@ void raiseIfCancelled(Runtime& runtime)
     if (runtime.cancelHook && runtime.cancelHook()) runtime.raiseCancelled();
 }
 
-FlowResult Runtime::executeStatement(const J& node)
+// The arguments are bound while the caller's frame is current, straight into
+// the slots of the callee's frame, which then becomes current.
+FlowSignal Runtime::callFunction(const FunctionCode& function, const std::vector<const CodeNode*>& args)
 {
-    const FlowSignal signal = runStatement(node);
-    return {signal, signal == FlowSignal::Return ? std::move(returnValue) : Value()};
+    const auto slotCount = static_cast<std::uint32_t>(function.slotNames.size());
+    FrameSlot* const window = slotStack_.push(slotCount);
+    struct Window {
+        SlotStack& stack;
+        FrameSlot* slots;
+        std::uint32_t count;
+        bool entered = false;
+        ~Window()
+        {
+            if (!entered) stack.pop(slots, count);
+        }
+    } pending{slotStack_, window, slotCount};
+    const std::size_t bound = std::min(function.params.size(), args.size());
+    for (std::size_t i = 0; i < bound; ++i) {
+        const CodeNode& param = *function.params[i];
+        bindArgument(*this, window[param.slot], param, *args[i]);
+    }
+    if (frames.size() >= kMaxCallFrames) raiseError("Call depth exceeded");
+
+    frames.push_back({window, slotCount, &function});
+    pending.entered = true;
+    callStack.push_back(&function);
+    struct Leave {
+        Runtime& runtime;
+        ~Leave()
+        {
+            runtime.callStack.pop_back();
+            runtime.popFrame();
+        }
+    } leave{*this};
+    return runBlock(*function.body);
 }
 
 // Kinds outside the kind table carry no code and are routed by their text.
-FlowSignal Runtime::runStatement(const J& node)
+FlowSignal Runtime::runStatement(const CodeNode& node)
 {
     ProfileScope profileScope(profiling ? &profile : nullptr, ProfileCategory::Statement);
     tick(node);
     setCurrentNode(node);
-    const std::uint16_t code = node.cachedKindCode;
     std::unique_lock<std::recursive_mutex> statementLock;
-    if (sharedMutex && takesStatementLock(*this, node, code))
-        statementLock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
+    if (sharedMutex && takesStatementLock(node)) statementLock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
 
-    switch (static_cast<KindCode>(code)) {
+    switch (node.kind) {
     case KindCode::SysComment:
         break;
     case KindCode::Declare:
@@ -575,7 +557,7 @@ FlowSignal Runtime::runStatement(const J& node)
     case KindCode::NetReceive:
     case KindCode::NetAvailable:
     case KindCode::NetConnected:
-        executeNetwork(*this, node, node.member(keys::kKind).text);
+        executeNetwork(*this, node, *node.kindRef.text);
         break;
     case KindCode::OpAssign:
         executeAssign(*this, node);
@@ -620,11 +602,10 @@ FlowSignal Runtime::runStatement(const J& node)
         executeDisplay(*this, node);
         break;
     case KindCode::FnCall:
-        return executeCall(*this, node, false);
     case KindCode::FnRecurse:
-        return executeCall(*this, node, true);
+        return executeCall(*this, node);
     default:
-        executeRouted(*this, node, kindOf(node));
+        executeRouted(*this, node);
         break;
     }
     return FlowSignal::Normal;

@@ -10,6 +10,6 @@ namespace vek {
 void raiseIfCancelled(Runtime& runtime);
 
 // The ext.call statement: a native operation over matrix operands.
-void executeNativeCall(Runtime& runtime, const J& node);
+void executeNativeCall(Runtime& runtime, const CodeNode& node);
 
 }  // namespace vek

@@ -14,6 +14,19 @@
 namespace vek {
 namespace {
 
+// Makes a frame of the function current whose slots hold the bindings in
+// order, each named as given: a later slot of a name shadows an earlier one.
+void pushFrameOf(Runtime& runtime, FunctionCode& function,
+                 const std::vector<std::pair<std::string, ValueReference>>& bindings)
+{
+    for (const auto& binding : bindings) function.slotNames.push_back(binding.first);
+    Frame& frame = runtime.pushFrame(function, static_cast<std::uint32_t>(bindings.size()));
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        frame.slots[i].binding = bindings[i].second;
+        frame.slots[i].bound = true;
+    }
+}
+
 Value withElements(const std::string& type, std::size_t count)
 {
     Value value;
@@ -77,10 +90,11 @@ TEST(WatchRows, RenderEachKindOfValueBriefly)
         {"s300", textValue(std::string(300, 'a')), std::string(240, 'a') + "..."},
         {"utf8", textValue("a" + repeated(twoByteLetter, 150)), "a" + repeated(twoByteLetter, 119) + "..."},
     };
-    std::map<std::string, ValueReference> bindings;
-    for (const Case& c : cases) bindings[c.name] = bindingOf(c.value);
+    std::vector<std::pair<std::string, ValueReference>> bindings;
+    for (const Case& c : cases) bindings.emplace_back(c.name, bindingOf(c.value));
     Runtime runtime(0);
-    runtime.pushFrameWithBindings(bindings);
+    FunctionCode function;
+    pushFrameOf(runtime, function, bindings);
 
     const PausedFrame frame = buildWatchSnapshot(runtime, "here");
     EXPECT_EQ(frame.nodeId, "here");
@@ -100,12 +114,16 @@ TEST(WatchRows, RenderEachKindOfValueBriefly)
 TEST(WatchRows, ListOnlyTheInnermostFrameWithInnerBindingsWinning)
 {
     Runtime runtime(0);
-    runtime.pushFrameWithBindings({{"caller", bindingOf(makeInt64Value(1))}});
+    FunctionCode caller;
+    pushFrameOf(runtime, caller, {{"caller", bindingOf(makeInt64Value(1))}});
     ValueReference stale = bindingOf(withElements("int64[]", 3));
     stale.path.push(5);
-    runtime.pushFrameWithBindings({{"x", bindingOf(makeInt64Value(1))}, {"stale", stale}, {"gone", ValueReference{}}});
-    runtime.frames.back().pushScope();
-    runtime.frames.back().define("x", bindingOf(textValue("inner"), false), 0);
+    FunctionCode callee;
+    pushFrameOf(runtime, callee,
+                {{"x", bindingOf(makeInt64Value(1))},
+                 {"stale", stale},
+                 {"gone", ValueReference{}},
+                 {"x", bindingOf(textValue("inner"), false)}});
 
     const PausedFrame frame = buildWatchSnapshot(runtime, "n");
     EXPECT_EQ(frame.callDepth, 2u);

@@ -2,7 +2,6 @@
 
 #include "core/json_node.h"
 #include "expression/expression_parser.h"
-#include "runtime/member_keys.h"
 #include "runtime/runtime.h"
 #include "values/runtime_limits.h"
 #include "values/value.h"
@@ -19,48 +18,52 @@
 
 namespace vek_test {
 
-// A runtime with a main frame, for evaluating expression text directly; the
-// trees get the caches a run gives its copy. The names given up front get
-// symbol ids before the frame exists, so that their lookups go through the
-// slot cache.
+// A runtime with a main frame, for evaluating expression text directly: each
+// tree is compiled against the names declared so far (and those given up
+// front), which are slots of the main frame.
 class EvaluationHarness {
 public:
+    static constexpr std::uint32_t kMainSlots = 64;
+
     explicit EvaluationHarness(const std::vector<std::string>& names = {})
         : runtime(std::numeric_limits<std::uint64_t>::max())
     {
-        for (const std::string& name : names) symbols.emplace(name, static_cast<std::uint32_t>(symbols.size() + 1));
-        runtime.symbols = &symbols;
-        runtime.pushFrameWithBindings({});
+        for (const std::string& name : names) code.mainSlot(name);
+        runtime.enter(code, kMainSlots);
     }
+    ~EvaluationHarness() { runtime.leave(); }
+    EvaluationHarness(const EvaluationHarness&) = delete;
+    EvaluationHarness& operator=(const EvaluationHarness&) = delete;
 
     // The parsed tree lives as long as the harness, so error locations can be looked up in it.
     const vek::J& parse(const std::string& text, const std::string& expectedType = {})
     {
         trees.push_back(vek::parseTypedExpression(QString::fromStdString(text), QString::fromStdString(expectedType)));
-        prepare(trees.back());
         return trees.back();
     }
 
-    // Gives a tree the caches a run gives its copy.
-    void prepare(vek::J& tree)
+    // The compiled form of a tree, compiled on first use.
+    const vek::CodeNode& compiled(const vek::J& tree)
     {
-        tree.prepare(&symbols, true);
-        vek::cacheHotMembers(tree);
+        const vek::CodeNode* node = code.nodeOf(tree);
+        return node ? *node : code.compileDetached(tree);
     }
 
     vek::Value evaluate(const std::string& text, const std::string& expectedType = {})
     {
-        return runtime.evaluateExpression(parse(text, expectedType));
+        return evaluateTree(parse(text, expectedType));
     }
+    vek::Value evaluateTree(const vek::J& tree) { return runtime.evaluateExpression(compiled(tree)); }
+    vek::ValueReference resolve(const vek::J& tree) { return runtime.resolveLvalue(compiled(tree)); }
+    vek::FlowSignal execute(const vek::J& statement) { return runtime.runStatement(compiled(statement)); }
 
     void declare(const std::string& name, vek::Value value, bool writable = true)
     {
-        const auto found = symbols.find(name);
-        runtime.declareVariable(name, std::move(value), writable, false, found == symbols.end() ? 0 : found->second);
+        runtime.declareVariable(code.mainSlot(name), std::move(value), writable, false);
     }
 
+    vek::ProgramCode code;
     vek::Runtime runtime;
-    vek::Runtime::SymbolTable symbols;
     std::deque<vek::J> trees;
 };
 

@@ -28,14 +28,14 @@ Value databaseWithTrailingName()
     return database;
 }
 
-// "left = 8" as an op.assign statement, prepared as the harness prepares expressions.
-J assignmentOf(EvaluationHarness& harness, const std::string& left)
+// "left = 8" as an op.assign statement, kept as long as the harness.
+const J& assignmentOf(EvaluationHarness& harness, const std::string& left)
 {
     J statement = newNode(QStringLiteral("op.assign"));
     statement.memberRef("left") = harness.parse(left);
     statement.memberRef("right") = harness.parse("8");
-    harness.prepare(statement);
-    return statement;
+    harness.trees.push_back(std::move(statement));
+    return harness.trees.back();
 }
 
 // Reads, stores and queries all count columns the same way: by complete name
@@ -61,10 +61,10 @@ TEST(DatabaseColumns, OnlyCompleteNameTypePairsAreColumns)
         harness.declare("db", databaseWithTrailingName());
         std::string outcome;
         try {
-            if (c.store) harness.runtime.executeStatement(assignmentOf(harness, c.text));
+            if (c.store) harness.execute(assignmentOf(harness, c.text));
             const J& read = harness.parse(c.store ? "db_int(db, 0, \"id\")" : c.text);
             harness.runtime.fieldColumnTypes[read.member("id").text] = "int64";
-            outcome = shown(harness.runtime.evaluateExpression(read));
+            outcome = shown(harness.evaluateTree(read));
         } catch (const RuntimeError& error) {
             outcome = error.what();
         }

@@ -37,7 +37,7 @@ void expectErrors(EvaluationHarness& harness, const std::vector<ErrorCase>& case
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.text);
         const J& tree = harness.parse(c.text, expectedType);
-        const Failure failure = failureOf([&] { harness.runtime.evaluateExpression(tree); });
+        const Failure failure = failureOf([&] { harness.evaluateTree(tree); });
         EXPECT_EQ(failure.message, c.message);
         EXPECT_EQ(failure.location, nodeAt(tree, c.location).member("id").text);
     }
@@ -246,7 +246,7 @@ TEST(ExpressionEvaluation, DatabaseFieldsCheckColumnRowAndType)
         harness.runtime.fieldColumnTypes[tree.member("id").text] = c.columnType;
         std::string outcome;
         try {
-            outcome = shown(harness.runtime.evaluateExpression(tree));
+            outcome = shown(harness.evaluateTree(tree));
         } catch (const RuntimeError& error) {
             outcome = error.what();
         }
@@ -280,8 +280,7 @@ TEST(ExpressionEvaluation, UnknownKindIsUnsupported)
 {
     EvaluationHarness harness;
     J node = newNode(QStringLiteral("bogus"));
-    node.prepare(nullptr, true);
-    const Failure failure = failureOf([&] { harness.runtime.evaluateExpression(node); });
+    const Failure failure = failureOf([&] { harness.evaluateTree(node); });
     EXPECT_EQ(failure.message, "Unsupported expression: bogus");
     EXPECT_EQ(failure.location, node.member("id").text);
 }
@@ -293,23 +292,23 @@ TEST(References, StoresDetachOnlyTheWrittenVariable)
     harness.declare("b", harness.evaluate("a"));
     harness.declare("r", makeInt64Value(1), false);
 
-    harness.runtime.storeThroughReference(harness.runtime.resolveLvalue(harness.parse("a[1]")), makeInt64Value(9));
+    harness.runtime.storeThroughReference(harness.resolve(harness.parse("a[1]")), makeInt64Value(9));
     EXPECT_EQ(shown(harness.evaluate("a[1]")), "int64:9");
     EXPECT_EQ(shown(harness.evaluate("b[1]")), "int64:2");
 
     const Failure readOnly = failureOf([&] {
-        harness.runtime.storeThroughReference(harness.runtime.resolveLvalue(harness.parse("r")), makeInt64Value(2));
+        harness.runtime.storeThroughReference(harness.resolve(harness.parse("r")), makeInt64Value(2));
     });
     EXPECT_EQ(readOnly.message, "Read-only reference");
-    EXPECT_EQ(failureOf([&] { harness.runtime.resolveLvalue(harness.parse("1 + 2")); }).message, "Invalid lvalue");
+    EXPECT_EQ(failureOf([&] { harness.resolve(harness.parse("1 + 2")); }).message, "Invalid lvalue");
 }
 
 TEST(References, ShrunkArrayInvalidatesAnElementReference)
 {
     EvaluationHarness harness({"a"});
     harness.declare("a", int64Array({1, 2, 3, 4, 5, 6}));
-    const ValueReference element = harness.runtime.resolveLvalue(harness.parse("a[5]"));
-    harness.runtime.storeThroughReference(harness.runtime.resolveLvalue(harness.parse("a")), int64Array({1}));
+    const ValueReference element = harness.resolve(harness.parse("a[5]"));
+    harness.runtime.storeThroughReference(harness.resolve(harness.parse("a")), int64Array({1}));
     const char* message = "Array index out of bounds (or invalidated reference)";
     EXPECT_EQ(failureOf([&] { harness.runtime.storeThroughReference(element, makeInt64Value(0)); }).message, message);
     EXPECT_EQ(failureOf([&] { harness.runtime.readElement(element); }).message, message);
@@ -327,15 +326,15 @@ TEST(References, ReadingAMillionElementsInALoopSharesTheStorage)
     harness.declare("a", int64Array(numbers));
     harness.declare("b", harness.evaluate("a"));
     harness.declare("i", makeInt64Value(0));
-    const ValueReference a = harness.runtime.resolveLvalue(harness.parse("a"));
-    const ValueReference i = harness.runtime.resolveLvalue(harness.parse("i"));
+    const ValueReference a = harness.resolve(harness.parse("a"));
+    const ValueReference i = harness.resolve(harness.parse("i"));
     const Value* storage = harness.runtime.readElement(a).elements().data();
 
     const J& read = harness.parse("a[i]");
     std::int64_t sum = 0;
     for (std::int64_t k = 0; k < count; ++k) {
         harness.runtime.storeThroughReference(i, makeInt64Value(k));
-        sum += harness.runtime.evaluateExpression(read).intValue;
+        sum += harness.evaluateTree(read).intValue;
     }
     EXPECT_EQ(sum, 2999997);
     EXPECT_EQ(harness.runtime.readElement(a).elements().data(), storage);
@@ -363,7 +362,7 @@ TEST(MatrixOperations, AssignmentCopiesASharedBufferAndChecksInOrder)
     harness.declare("b", harness.evaluate("a"));
     harness.declare("c", harness.evaluate("a"), false);
     const auto assign = [&](const std::string& target, const std::string& value) {
-        harness.runtime.assignMatrixElement(harness.parse(target), harness.parse(value));
+        harness.runtime.assignMatrixElement(harness.compiled(harness.parse(target)), harness.compiled(harness.parse(value)));
     };
 
     assign("b[0, 1]", "7.5");

@@ -44,20 +44,16 @@ Outcome run(const J& program, std::uint64_t budget = ~0ull, const Configure& con
 Outcome runUnchecked(J program, const Configure& configure)
 {
     Runtime runtime(~0ull);
-    program.prepare(nullptr, true);
     configure(runtime);
     Outcome outcome;
     runtime.outputHook = [&](const std::string& text, bool) { outcome.output += text; };
-    runtime.callStackNames = {"main"};
-    runtime.startTime = std::chrono::steady_clock::now();
-    runtime.pushFrameWithBindings({});
+    const ProgramCode code(program);
     try {
-        runtime.executeBlock(program.member("body"));
+        runtime.execute(code);
     } catch (const RuntimeError& error) {
         outcome.error = error.what();
         outcome.location = error.location;
     }
-    runtime.frames.clear();
     return outcome;
 }
 

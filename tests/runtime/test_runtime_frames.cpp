@@ -1,4 +1,5 @@
 #include "evaluation_harness.h"
+#include "program_builder.h"
 
 #include "core/check_context.h"
 #include "libraries/library_statements.h"
@@ -24,6 +25,15 @@ J document(const char* json)
     return readJson(QJsonDocument::fromJson(QByteArray(json)).object());
 }
 
+// A lone node's compiled form, for driving the runtime's counters directly.
+struct LoneNode {
+    explicit LoneNode(const char* kind) : tree(newNode(QString::fromLatin1(kind))), code(program.compileDetached(tree)) {}
+    J tree;
+    ProgramCode program;
+    const CodeNode& code;
+    const std::string& id() const { return tree.member("id").text; }
+};
+
 std::string runProgram(Runtime& runtime, const J& program)
 {
     std::string output;
@@ -33,28 +43,28 @@ std::string runProgram(Runtime& runtime, const J& program)
 
 TEST(RuntimeTick, BudgetOfNLetsExactlyNOperationsRun)
 {
-    const J node = newNode(QStringLiteral("literal"));
+    const LoneNode node("literal");
     Runtime runtime(5);
-    for (int i = 0; i < 5; ++i) runtime.tick(node);
-    const Failure failure = failureOf([&] { runtime.tick(node); });
+    for (int i = 0; i < 5; ++i) runtime.tick(node.code);
+    const Failure failure = failureOf([&] { runtime.tick(node.code); });
     EXPECT_EQ(failure.message, "Instruction budget exceeded (6 / 5 AST operations)");
-    EXPECT_EQ(failure.location, node.member("id").text);
+    EXPECT_EQ(failure.location, node.id());
 }
 
 TEST(RuntimeTick, PositionHookEvery4096OperationsNamesTheStatement)
 {
-    const J expression = newNode(QStringLiteral("var"));
-    const J statement = newNode(QStringLiteral("io.output"));
+    const LoneNode expression("var");
+    const LoneNode statement("io.output");
     Runtime runtime(kUnlimited);
     std::vector<std::pair<std::uint64_t, std::string>> calls;
     runtime.positionHook = [&](std::uint64_t operations, const std::string& id) { calls.emplace_back(operations, id); };
-    for (int i = 0; i < 4095; ++i) runtime.tick(expression);
+    for (int i = 0; i < 4095; ++i) runtime.tick(expression.code);
     EXPECT_TRUE(calls.empty());
-    runtime.tick(expression);
-    runtime.setCurrentNode(statement);
-    for (int i = 0; i < 4096; ++i) runtime.tick(expression);
-    const std::vector<std::pair<std::uint64_t, std::string>> expected = {
-        {4096, expression.member("id").text}, {8192, statement.member("id").text}};
+    runtime.tick(expression.code);
+    runtime.setCurrentNode(statement.code);
+    for (int i = 0; i < 4096; ++i) runtime.tick(expression.code);
+    const std::vector<std::pair<std::uint64_t, std::string>> expected = {{4096, expression.id()},
+                                                                          {8192, statement.id()}};
     EXPECT_EQ(calls, expected);
 }
 
@@ -62,69 +72,149 @@ TEST(RuntimeTick, PositionHookEvery4096OperationsNamesTheStatement)
 // costs no call into the host.
 TEST(RuntimeTick, CancelIsAskedEvery4096OperationsBeforeThePosition)
 {
-    const J quiet = newNode(QStringLiteral("literal"));
-    const J polled = newNode(QStringLiteral("literal"));
+    const LoneNode quiet("literal");
+    const LoneNode polled("literal");
     Runtime runtime(kUnlimited);
     int asked = 0;
     bool positioned = false;
     runtime.cancelHook = [&] { return ++asked > 0; };
     runtime.positionHook = [&](std::uint64_t, const std::string&) { positioned = true; };
-    for (int i = 1; i < 4096; ++i) runtime.tick(quiet);
+    for (int i = 1; i < 4096; ++i) runtime.tick(quiet.code);
     EXPECT_EQ(asked, 0);
-    const Failure failure = failureOf([&] { runtime.tick(polled); });
+    const Failure failure = failureOf([&] { runtime.tick(polled.code); });
     EXPECT_EQ(failure.message, "Execution cancelled");
-    EXPECT_EQ(failure.location, polled.member("id").text);
+    EXPECT_EQ(failure.location, polled.id());
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(positioned) << "a stopped run reports no further position";
 }
 
-TEST(Scopes, InnerDeclarationShadowsUntilItsScopeCloses)
+// A function of the given parameters ("name:mode", mode value, reference
+// or readonly) and body, returning int64 unless it returns nothing.
+std::string function(const std::string& name, std::initializer_list<std::string> params, const std::string& body,
+                     const std::string& returns = "int64")
 {
-    EvaluationHarness harness({"x", "y"});
-    harness.declare("x", makeInt64Value(1));
-    CallFrame& frame = harness.runtime.frames.back();
-    frame.pushScope();
-    harness.declare("x", makeInt64Value(2));
-    harness.declare("y", makeInt64Value(3));
-    EXPECT_EQ(shown(harness.evaluate("x * 10 + y")), "int64:23");
-    harness.declare("x", makeInt64Value(5));
-    EXPECT_EQ(shown(harness.evaluate("x")), "int64:5");
-    frame.popScope();
-    EXPECT_EQ(shown(harness.evaluate("x")), "int64:1");
-    EXPECT_EQ(failureOf([&] { harness.evaluate("y"); }).message, "Unknown variable");
+    std::string list = "[";
+    for (const std::string& param : params) {
+        const std::size_t colon = param.find(':');
+        list += (list.size() > 1 ? "," : "") +
+                stmt("param", "\"name\":" + quoted(param.substr(0, colon)) + ",\"type\":\"int64\",\"mode\":" +
+                                  quoted(param.substr(colon + 1)));
+    }
+    return stmt("fn.define", "\"name\":" + quoted(name) + ",\"return\":" + quoted(returns) + ",\"params\":" + list +
+                                 "],\"body\":" + body);
 }
 
-TEST(Scopes, FunctionFrameSeesOnlyItsBindings)
+std::string callWith(const std::string& kind, const std::string& name, std::initializer_list<std::string> args,
+                     const std::string& result = "")
 {
-    EvaluationHarness harness({"x", "p"});
-    harness.declare("x", makeInt64Value(1));
-    harness.runtime.pushFrameWithBindings({{"p", harness.runtime.resolveLvalue(harness.parse("x"))}});
-    EXPECT_EQ(shown(harness.evaluate("p")), "int64:1");
-    EXPECT_EQ(failureOf([&] { harness.evaluate("x"); }).message, "Unknown variable");
-    harness.runtime.storeThroughReference(harness.runtime.resolveLvalue(harness.parse("p")), makeInt64Value(7));
-    harness.runtime.frames.pop_back();
-    EXPECT_EQ(shown(harness.evaluate("x")), "int64:7");
+    std::string list = "[";
+    for (const std::string& arg : args) list += (list.size() > 1 ? "," : "") + quoted("=" + arg);
+    return stmt(kind, (name.empty() ? "" : "\"name\":" + quoted(name) + ",") + "\"args\":" + list + "]" +
+                          (result.empty() ? "" : "," + field("result", result)));
 }
 
-TEST(Scopes, BlocksOfARunOpenAndCloseScopes)
+std::string ifThen(const std::string& condition, const std::string& then, const std::string& otherwise = "[]")
 {
-    const J program = document(R"({
-        "schema": "vek.ast", "version": 1, "functions": [],
-        "body": [
-            {"kind": "declare", "id": "outer", "name": "x", "type": "int64",
-             "init": {"kind": "literal", "id": "one", "type": "int64", "value": "1"}},
-            {"kind": "flow.if", "id": "if", "condition": {"kind": "literal", "id": "yes", "type": "bool", "value": true},
-             "then": [
-                {"kind": "declare", "id": "inner", "name": "x", "type": "int64",
-                 "init": {"kind": "literal", "id": "two", "type": "int64", "value": "2"}},
-                {"kind": "io.output", "id": "out-inner", "expr": {"kind": "var", "id": "x-inner", "name": "x"}}
-             ],
-             "else": []},
-            {"kind": "io.output", "id": "out-outer", "expr": {"kind": "var", "id": "x-outer", "name": "x"}}
-        ]})");
-    Runtime runtime(kUnlimited);
-    EXPECT_EQ(runProgram(runtime, program), "21");
-    EXPECT_TRUE(runtime.frames.empty());
+    return stmt("flow.if", field("condition", condition) + ",\"then\":" + then + ",\"else\":" + otherwise);
+}
+
+std::string returns(const std::string& expression)
+{
+    return stmt("flow.return", field("expr", expression));
+}
+
+// Each name resolves to the slot of the declaration it sees: the innermost
+// one before it in an enclosing block, a parameter of its own function, or
+// none; runs are validated, so every reference here is a valid one.
+TEST(Slots, NamesResolveToTheDeclarationTheySee)
+{
+    const struct {
+        const char* name;
+        std::string body;
+        std::string functions;
+        const char* output;
+    } cases[] = {
+        {"inner declaration shadows until its block ends",
+         list({declare("x", "int64", "1"),
+               ifThen("true", list({declare("x", "int64", "x + 1"), out("x")})), out("x")}),
+         "[]", "21"},
+        {"nested blocks see every enclosing declaration",
+         list({declare("a", "int64", "1"),
+               ifThen("true", list({declare("b", "int64", "a + 1"),
+                                    ifThen("true", list({declare("c", "int64", "a + b"), out("a * 100 + b * 10 + c")}))}))}),
+         "[]", "123"},
+        {"a loop body's declaration starts afresh each time",
+         list({declare("s", "int64", "0"),
+               forLoop("1", "3", list({declare("t", "int64", "i * 10"), assign("s", "s + t")})), out("s")}),
+         "[]", "60"},
+        {"the loop variable shadows an outer name inside the loop only",
+         list({declare("i", "int64", "7"), forLoop("1", "2", list({out("i")})), out("i")}), "[]", "127"},
+        {"sibling blocks reuse a name independently",
+         list({ifThen("true", list({declare("x", "int64", "1"), out("x")})),
+               ifThen("true", list({declare("x", "int64", "2"), out("x")}))}),
+         "[]", "12"},
+        {"a function sees its parameters, not its caller's names",
+         list({declare("n", "int64", "5"), declare("r", "int64", "0"), callWith("fn.call", "twice", {"n + 1"}, "r"),
+               out("r"), out("n")}),
+         list({function("twice", {"n:value"}, list({returns("n * 2")}))}), "125"},
+        {"a value parameter is a private copy",
+         list({declare("v", "int64", "1"), callWith("fn.call", "bump", {"v"}), out("v")}),
+         list({function("bump", {"p:value"}, list({assign("p", "p + 10")}), "void")}), "1"},
+        {"a reference parameter designates the caller's place",
+         list({declare("v", "int64[]", "[1, 2, 3]"), callWith("fn.call", "bump", {"v[1]"}), out("v[1]")}),
+         list({function("bump", {"p:reference"}, list({assign("p", "p + 10")}), "void")}), "12"},
+        {"a body declaration shadows a reference parameter without writing through",
+         list({declare("v", "int64", "1"), callWith("fn.call", "shadow", {"v"}), out("v")}),
+         list({function("shadow", {"p:reference"}, list({declare("p", "int64", "p + 5"), out("p")}), "void")}),
+         "61"},
+        {"recursion gives each call its own slots",
+         list({declare("r", "int64", "0"), callWith("fn.call", "sum", {"4"}, "r"), out("r")}),
+         list({function("sum", {"n:value"},
+                        list({ifThen("n = 0", list({returns("0")})), declare("rest", "int64", "0"),
+                              callWith("fn.recurse", "", {"n - 1"}, "rest"), returns("n + rest")}))}),
+         "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime(kUnlimited);
+        const Outcome outcome = runDocument(runtime, vek_test::document(c.body, c.functions));
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_TRUE(runtime.frames.empty());
+    }
+}
+
+// 127 nested calls fit beside the main frame; the next one fails before its
+// body runs. Each call holds 300 slots, so the slot stack grows over several
+// blocks of slots while the chain deepens, and the caller's slots must stay
+// put for the results to come back.
+TEST(Slots, DeepCallChainsGrowTheSlotStackUpToTheFrameLimit)
+{
+    std::string declarations = "[";
+    for (int i = 0; i < 299; ++i)
+        declarations += (i ? "," : "") + declare("d" + std::to_string(i), "int64", std::to_string(i));
+    const std::string body = declarations + "," + ifThen("n = 0", list({returns("d298")})) + "," +
+                             declare("rest", "int64", "0") + "," + callWith("fn.recurse", "", {"n - 1"}, "rest") +
+                             "," + returns("rest + d1") + "]";
+    const std::string functions = list({function("deep", {"n:value"}, body)});
+    const struct {
+        int depth;
+        const char* output;
+        const char* error;
+    } cases[] = {
+        {126, "424", ""},  // 127 calls: 298 + 126 * 1
+        {127, "", "Call depth exceeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        Runtime runtime(kUnlimited);
+        const Outcome outcome = runDocument(
+            runtime, vek_test::document(list({declare("r", "int64", "0"),
+                                              callWith("fn.call", "deep", {std::to_string(c.depth)}, "r"), out("r")}),
+                                        functions));
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.output, c.output);
+    }
 }
 
 TEST(RuntimeRun, FirstValidationErrorStopsTheRun)
@@ -148,8 +238,8 @@ TEST(RuntimeRun, FirstValidationErrorStopsTheRun)
     EXPECT_EQ(runtime.operations, 0u);
 }
 
-// The error names the operator node, and nothing of the run's copy of the
-// program is left behind, nor any cache in the caller's tree.
+// The error names the operator node, and nothing of the run's compiled
+// program is left behind.
 TEST(RuntimeRun, ARunErrorLeavesNoFramesOrFunctionsBehind)
 {
     const J program = document(R"({
@@ -166,11 +256,10 @@ TEST(RuntimeRun, ARunErrorLeavesNoFramesOrFunctionsBehind)
     EXPECT_EQ(failure.message, "Division by zero");
     EXPECT_EQ(failure.location, "div");
     EXPECT_TRUE(runtime.frames.empty());
-    EXPECT_TRUE(runtime.functions.empty());
-    EXPECT_EQ(runtime.symbols, nullptr);
+    EXPECT_TRUE(runtime.callStack.empty());
+    EXPECT_EQ(runtime.program(), nullptr);
     EXPECT_EQ(runtime.currentStatementId, nullptr);
     EXPECT_EQ(runtime.operations, 4u);
-    EXPECT_EQ(program.member("body").items.front().cachedKindCode, 0);
 }
 
 // Exclusive times: the categories add up to the total, and an operation

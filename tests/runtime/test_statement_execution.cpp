@@ -192,22 +192,16 @@ Outcome run(const J& program, const Configure& configure = {})
 Outcome runUnchecked(J program, const Configure& configure = {})
 {
     Runtime runtime(~0ull);
-    program.prepare(nullptr, true);
     if (configure) configure(runtime);
     Outcome outcome;
     runtime.outputHook = [&](const std::string& text, bool) { outcome.output += text; };
-    for (const J& definition : program.member("functions").items)
-        runtime.functions[definition.member("name").text] = &definition;
-    runtime.callStackNames = {"main"};
-    runtime.startTime = std::chrono::steady_clock::now();
-    runtime.pushFrameWithBindings({});
+    const ProgramCode code(program);
     try {
-        runtime.executeBlock(program.member("body"));
+        runtime.execute(code);
     } catch (const RuntimeError& error) {
         outcome.error = error.what();
         outcome.location = error.location;
     }
-    runtime.frames.clear();
     return outcome;
 }
 

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "core/json_node.h"
+#include "core/kind_table.h"
+#include "runtime/kind_codes.h"
+#include "values/value.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vek {
+
+namespace library {
+struct MutationOp;
+}
+
+// The operators of a "binary" node, and of checkedIntegerOp.
+enum class BinaryOp : std::uint8_t {
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntegerDivide,
+    Remainder,
+    LessEqual,
+    GreaterEqual,
+    And,
+    Or,
+    Xor,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    Unknown,
+};
+
+// The kinds outside the kind table that the interpreter knows by their text.
+enum class OutsideKind : std::uint8_t { None, NativeCall, MatrixElement, MatrixRows, MatrixCols, Keyboard, Terminal };
+
+// A literal whose value is decoded once: a scalar in the node's payload.
+enum class ScalarLiteral : std::uint8_t { None, Int64, Float64, Bool };
+
+constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+
+// What the compiled form of an absent member points to: a node of no kind,
+// located nowhere, whose evaluation fails as an unsupported expression.
+struct CodeNode;
+extern const CodeNode kAbsentNode;
+
+// One node of a compiled program. Its parts sit in fixed places by kind:
+//   binary, op.assign, op.swap         part[0] left, part[1] right
+//   index                              part[0] base, part[1] index
+//   db.field, matrix.element           part[0] base, part[1] row, part[2] column
+//   declare                            part[0] init; slot
+//   flow.if                            part[0] condition, block then, otherBlock else
+//   flow.while                         part[0] condition, block body
+//   flow.for                           part[0] from, part[1] to, part[2] step; block body; slot
+//   flow.switch                        part[0] selector, list the cases
+//   flow.case / flow.default           part[0] value; block body
+//   fn.call / fn.recurse               list args, part[0] result; function
+//   fn.parallel / fn.async             list the processes, each with block body
+//   expr-like kinds with "expr"        part[0] expr
+//   file                               part[0] value
+//   fill                               list dims, part[0] value
+//   list, array                        list items
+//   functions with "args", net.*, term.*, ext.call   list args, part[0] target
+//   io.input                           part[0] target, part[1] prompt
+//   sys.progress                       part[0] current, part[1] total
+//   fn.timer                           part[0] target
+//   a block of statements              list the statements; slots [slot, slotEnd) are its declarations'
+// The library families read their members from `source` and reach the
+// compiled form of a member through ProgramCode::nodeOf.
+struct CodeNode {
+    KindCode kind = KindCode::None;
+    OutsideKind outside = OutsideKind::None;
+    BinaryOp op = BinaryOp::Unknown;
+    ScalarLiteral literal = ScalarLiteral::None;
+    // declare: read-only; flow.while: unbounded; parameter: by reference.
+    bool flag = false;
+    // declare: protected; parameter: read-only reference.
+    bool secondFlag = false;
+    // Statements of a branch hold the block's lock.
+    bool takesLock = false;
+    std::uint32_t slot = kNoSlot;
+    std::uint32_t slotEnd = kNoSlot;
+    // A scalar literal's bits; flow.while's time limit in milliseconds.
+    std::uint64_t payload = 0;
+    const J* source = nullptr;
+    const std::string* id = nullptr;
+    KindRef kindRef;
+    // Absent parts are absentNode(), never null.
+    const CodeNode* part[3] = {&kAbsentNode, &kAbsentNode, &kAbsentNode};
+    const CodeNode* block = &kAbsentNode;
+    const CodeNode* otherBlock = &kAbsentNode;
+    std::vector<const CodeNode*> list;
+    // A literal of any other type, built once.
+    const Value* constant = nullptr;
+    // fn.call: the called function, or null when none has the name.
+    const struct FunctionCode* function = nullptr;
+    // A library statement's row.
+    const library::MutationOp* statement = nullptr;
+};
+
+inline const CodeNode& absentNode()
+{
+    return kAbsentNode;
+}
+inline bool isPresent(const CodeNode& node)
+{
+    return &node != &absentNode();
+}
+
+// A function, or the main program's body: its frame's slot count and the
+// name each slot was declared with.
+struct FunctionCode {
+    std::string name;
+    const J* definition = nullptr;
+    // One node per parameter: flag for "reference" or "readonly", secondFlag for "readonly".
+    std::vector<CodeNode*> params;
+    const CodeNode* body = nullptr;
+    bool returnsVoid = false;
+    std::vector<std::string> slotNames;
+};
+
+// A program compiled once before it runs: every node decoded, every
+// variable reference resolved to a slot of its function's frame. The
+// document must outlive the code, which points into it.
+class ProgramCode {
+public:
+    explicit ProgramCode(const J& program);
+    // An empty program whose main frame has the given names, for compiling
+    // lone expressions against them (compileDetached).
+    ProgramCode();
+    ProgramCode(const ProgramCode&) = delete;
+    ProgramCode& operator=(const ProgramCode&) = delete;
+
+    const FunctionCode& main() const { return main_; }
+    // The pseudo function whose name a parallel branch's call stack starts with.
+    const FunctionCode& process() const { return process_; }
+    const FunctionCode* findFunction(const std::string& name) const;
+    // The compiled form of a node of the document, or null.
+    const CodeNode* nodeOf(const J& node) const;
+
+    // The main frame's slot of the name, added when new.
+    std::uint32_t mainSlot(const std::string& name);
+    // Compiles a node that is not part of the document against the main frame's names.
+    const CodeNode& compileDetached(const J& node);
+
+private:
+    class Compiler;
+
+    std::deque<CodeNode> nodes_;
+    std::deque<Value> constants_;
+    std::deque<FunctionCode> functions_;
+    std::map<std::string, const FunctionCode*> functionsByName_;
+    std::unordered_map<const J*, const CodeNode*> byNode_;
+    FunctionCode main_;
+    FunctionCode process_;
+    // The names of the main frame's slots for compileDetached.
+    std::map<std::string, std::uint32_t> mainNames_;
+};
+
+}  // namespace vek
