@@ -242,11 +242,11 @@ void Runtime::evaluateBinaryInto(const CodeNode& node, Operand& result)
 {
     const BinaryOp op = node.op;
     Operand left;
-    evaluateOperand(*node.part[0], left);
+    evaluateOperand(*node.child[0], left);
     if (op == BinaryOp::And && !left.boolValue) return result.setBool(false);
     if (op == BinaryOp::Or && left.boolValue) return result.setBool(true);
     Operand right;
-    evaluateOperand(*node.part[1], right);
+    evaluateOperand(*node.child[1], right);
     setLocation(node);
     applyOperator(op, left, right, result);
 }

@@ -90,7 +90,7 @@ Value Runtime::evaluateCoded(const CodeNode& node)
     case KindCode::DbField:
         return evaluateDatabaseField(node);
     case KindCode::File: {
-        Value value = evaluateExpression(*node.part[0]);
+        Value value = evaluateExpression(*node.child[0]);
         if (!library::isSafeFileName(value.text)) raiseError("Invalid file name");
         value.type = kTypes.file;
         return value;
@@ -110,13 +110,13 @@ Value Runtime::evaluateCoded(const CodeNode& node)
     case KindCode::Cast:
         return evaluateCast(node);
     case KindCode::Neg: {
-        Value value = evaluateExpression(*node.part[0]);
+        Value value = evaluateExpression(*node.child[0]);
         if (value.type != kTypes.int64) return makeFloat64(-value.floatValue);
         value.intValue = checkedIntegerOp(BinaryOp::Subtract, 0, value.intValue);
         return value;
     }
     case KindCode::LogicNot:
-        return makeBoolValue(!evaluateExpression(*node.part[0]).boolValue);
+        return makeBoolValue(!evaluateExpression(*node.child[0]).boolValue);
     case KindCode::CsvParse:
     case KindCode::TextParseInt:
     case KindCode::TextSplit:
@@ -168,7 +168,7 @@ Value Runtime::evaluateLiteral(const CodeNode& node)
 
 Value Runtime::evaluateCast(const CodeNode& node)
 {
-    Value value = evaluateExpression(*node.part[0]);
+    Value value = evaluateExpression(*node.child[0]);
     const std::string& target = node.source->member(keys::kType).text;
     if (target == value.type) return value;
     if (target == kTypes.matrix64 || value.type == kTypes.matrix64)
@@ -189,7 +189,7 @@ Value Runtime::evaluateFill(const CodeNode& node)
         if (dimensionNodes.size() != 2) raiseError("matrix64 requires two dimensions");
         const std::int64_t rows = evaluateExpression(*dimensionNodes[0]).intValue;
         const std::int64_t columns = evaluateExpression(*dimensionNodes[1]).intValue;
-        const Value fill = evaluateExpression(*node.part[0]);
+        const Value fill = evaluateExpression(*node.child[0]);
         if (rows < 1 || columns < 1) raiseError("matrix64 invalid dimensions");
         return withRunErrors(*this, [&] {
             return makeMatrix64(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(columns), fill.floatValue);
@@ -209,7 +209,7 @@ Value Runtime::evaluateFill(const CodeNode& node)
         if (total > limit) raiseError("Array allocation limit exceeded");
         dims.push_back(extent);
     }
-    const Value fill = evaluateExpression(*node.part[0]);
+    const Value fill = evaluateExpression(*node.child[0]);
     if (fill.type == kTypes.string && !fill.text.empty() && product > textBytesLimit() / fill.text.size())
         raiseError("Array string allocation limit exceeded");
     return fillArrayValue(type, dims, 0, fill, node);
@@ -233,9 +233,9 @@ Value Runtime::evaluateCollection(const CodeNode& node)
 
 Value Runtime::evaluateDatabaseField(const CodeNode& node)
 {
-    const Value database = evaluateExpression(*node.part[0]);
-    const std::int64_t row = evaluateExpression(*node.part[1]).intValue;
-    const std::string column = evaluateExpression(*node.part[2]).text;
+    const Value database = evaluateExpression(*node.child[0]);
+    const std::int64_t row = evaluateExpression(*node.child[1]).intValue;
+    const std::string column = evaluateExpression(*node.child[2]).text;
     const std::size_t columnIndex = library::findColumn(library::schemaOrEmpty(database), column, callbacks_);
     const std::vector<Value>& records = database.elements();
     if (row < 0 || static_cast<std::uint64_t>(row) >= records.size() - 1) raiseError("Invalid database row");
@@ -254,7 +254,7 @@ Value Runtime::evaluateOptional(const CodeNode& node)
         none.type = "optional<" + node.source->member(keys::kType).text + ">";
         return none;
     }
-    Value value = evaluateExpression(*node.part[0]);
+    Value value = evaluateExpression(*node.child[0]);
     switch (node.kind) {
     case KindCode::OptionalSome: {
         Value some;
@@ -272,7 +272,7 @@ Value Runtime::evaluateOptional(const CodeNode& node)
 
 Value Runtime::evaluateSize(const CodeNode& node)
 {
-    const Value value = evaluateExpression(*node.part[0]);
+    const Value value = evaluateExpression(*node.child[0]);
     if (value.type == kTypes.string) return makeInt64Value(static_cast<std::int64_t>(value.text.size()));
     if (value.type == kTypes.matrix64) {
         if (!value.buffer) raiseError("Invalid matrix64 payload");
@@ -344,8 +344,8 @@ ValueReference Runtime::resolveLvalue(const CodeNode& node)
     tick(node);
     if (node.kind == KindCode::Var) return lookupBinding(node);
     if (node.kind != KindCode::Index) raiseError("Invalid lvalue");
-    ValueReference base = resolveLvalue(*node.part[0]);
-    const std::int64_t index = evaluateExpression(*node.part[1]).intValue;
+    ValueReference base = resolveLvalue(*node.child[0]);
+    const std::int64_t index = evaluateExpression(*node.child[1]).intValue;
     if (index < 0 || static_cast<std::uint64_t>(index) >= readElement(base).elementCount())
         raiseError("Array index out of bounds");
     base.path.push(static_cast<std::uint64_t>(index));
@@ -367,7 +367,7 @@ const Value& Runtime::readPlace(const CodeNode& node)
 // it, as resolveLvalue's reference would be.
 const Value& Runtime::readIndexedPlace(const CodeNode& node)
 {
-    const CodeNode& baseNode = *node.part[0];
+    const CodeNode& baseNode = *node.child[0];
     const ValueReference* binding = nullptr;
     const Value* base = nullptr;
     if (baseNode.kind == KindCode::Var) {
@@ -377,7 +377,7 @@ const Value& Runtime::readIndexedPlace(const CodeNode& node)
     } else {
         base = &readPlace(baseNode);
     }
-    const std::int64_t index = evaluateExpression(*node.part[1]).intValue;
+    const std::int64_t index = evaluateExpression(*node.child[1]).intValue;
     ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
     if (binding) base = &walkPath(*binding);
     if (index < 0 || static_cast<std::uint64_t>(index) >= base->elementCount()) raiseError("Array index out of bounds");

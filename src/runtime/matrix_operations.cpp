@@ -29,10 +29,10 @@ std::uint64_t Runtime::matrixElementOffset(const Value& matrix, std::int64_t row
 void Runtime::assignMatrixElement(const CodeNode& target, const CodeNode& valueNode)
 {
     tick(target);
-    const ValueReference reference = resolveLvalue(*target.part[0]);
+    const ValueReference reference = resolveLvalue(*target.child[0]);
     if (!reference.writable) raiseError("Read-only matrix");
-    const std::int64_t row = evaluateExpression(*target.part[1]).intValue;
-    const std::int64_t column = evaluateExpression(*target.part[2]).intValue;
+    const std::int64_t row = evaluateExpression(*target.child[1]).intValue;
+    const std::int64_t column = evaluateExpression(*target.child[2]).intValue;
     withRunErrors(*this, [&] { return matrixElementOffset(readElement(reference), row, column); });
     const Value value = evaluateExpression(valueNode);
     if (value.type != "float64" || !std::isfinite(value.floatValue)) raiseError("Invalid matrix element value");
@@ -60,16 +60,16 @@ Value Runtime::fillArrayValue(const std::string& type, const std::vector<std::ui
 
 Value Runtime::evaluateMatrixElement(const CodeNode& node)
 {
-    const Value matrix = evaluateExpression(*node.part[0]);
-    const std::int64_t row = evaluateExpression(*node.part[1]).intValue;
-    const std::int64_t column = evaluateExpression(*node.part[2]).intValue;
+    const Value matrix = evaluateExpression(*node.child[0]);
+    const std::int64_t row = evaluateExpression(*node.child[1]).intValue;
+    const std::int64_t column = evaluateExpression(*node.child[2]).intValue;
     const std::uint64_t offset = withRunErrors(*this, [&] { return matrixElementOffset(matrix, row, column); });
     return makeFloat64(matrix.buffer->data[offset]);
 }
 
 Value Runtime::evaluateMatrixExtent(const CodeNode& node, std::uint64_t axis)
 {
-    const Value matrix = evaluateExpression(*node.part[0]);
+    const Value matrix = evaluateExpression(*node.child[0]);
     if (matrix.type != "matrix64" || !matrix.buffer) raiseError("Invalid matrix64 payload");
     return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return matrix.buffer->axisExtent(axis); })));
 }

@@ -182,7 +182,7 @@ void executeNativeCall(Runtime& runtime, const CodeNode& node)
 {
     if (runtime.concurrent || !runtime.services.nativeCall)
         runtime.raiseError("Native service unavailable or unauthorized");
-    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
+    const ValueReference target = runtime.resolveLvalue(*node.child[0]);
     if (!target.writable) runtime.raiseError("Read-only native target");
     const bool asMatrix = runtime.readElement(target).type == kMatrix64;
 

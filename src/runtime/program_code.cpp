@@ -184,7 +184,7 @@ private:
         for (const J& item : items.items) {
             CodeNode& branch = newNode(item);
             branch.kind = static_cast<KindCode>(kindCode(item.member(keys::kKind).text));
-            branch.part[0] = member(item, keys::kValue);
+            branch.child[0] = member(item, keys::kValue);
             branch.block = block(item.member(keys::kBody), true);
             remaining(item);
             code.list.push_back(&branch);
@@ -267,24 +267,24 @@ void ProgramCode::Compiler::compileKind(const J& source, CodeNode& code)
         [[fallthrough]];
     case KindCode::OpAssign:
     case KindCode::OpSwap:
-        code.part[0] = member(source, kLeft);
-        code.part[1] = member(source, kRight);
+        code.child[0] = member(source, kLeft);
+        code.child[1] = member(source, kRight);
         return;
     case KindCode::Index:
-        code.part[0] = member(source, kBase);
-        code.part[1] = member(source, kIndex);
+        code.child[0] = member(source, kBase);
+        code.child[1] = member(source, kIndex);
         return;
     case KindCode::DbField:
-        code.part[0] = member(source, kBase);
-        code.part[1] = member(source, kRow);
-        code.part[2] = member(source, kColumn);
+        code.child[0] = member(source, kBase);
+        code.child[1] = member(source, kRow);
+        code.child[2] = member(source, kColumn);
         return;
     case KindCode::File:
-        code.part[0] = member(source, kValue);
+        code.child[0] = member(source, kValue);
         return;
     case KindCode::Fill:
         list(code, source.member(kDims));
-        code.part[0] = member(source, kValue);
+        code.child[0] = member(source, kValue);
         return;
     case KindCode::List:
     case KindCode::Array:
@@ -294,9 +294,9 @@ void ProgramCode::Compiler::compileKind(const J& source, CodeNode& code)
         break;
     }
     if (code.outside == OutsideKind::MatrixElement) {
-        code.part[0] = member(source, kBase);
-        code.part[1] = member(source, kRow);
-        code.part[2] = member(source, kCol);
+        code.child[0] = member(source, kBase);
+        code.child[1] = member(source, kRow);
+        code.child[2] = member(source, kCol);
         return;
     }
     compileStatementKind(source, code);
@@ -307,18 +307,18 @@ void ProgramCode::Compiler::compileStatementKind(const J& source, CodeNode& code
     using namespace keys;
     switch (code.kind) {
     case KindCode::Declare:
-        code.part[0] = member(source, kInit);
+        code.child[0] = member(source, kInit);
         code.flag = isTrue(source.member(kReadonly));
         code.secondFlag = isTrue(source.member(kProtected));
         code.slot = bind(source.member(kName).text);
         return;
     case KindCode::FlowIf:
-        code.part[0] = member(source, kCondition);
+        code.child[0] = member(source, kCondition);
         code.block = block(source.member(kThen), true);
         code.otherBlock = block(source.member(kElse), true);
         return;
     case KindCode::FlowWhile:
-        code.part[0] = member(source, kCondition);
+        code.child[0] = member(source, kCondition);
         code.block = block(source.member(kBody), true);
         code.flag = isTrue(source.member(kUnbounded));
         code.payload = whileTimeLimit(source);
@@ -326,7 +326,7 @@ void ProgramCode::Compiler::compileStatementKind(const J& source, CodeNode& code
     case KindCode::FlowFor:
         return compileFor(source, code);
     case KindCode::FlowSwitch:
-        code.part[0] = member(source, kSelector);
+        code.child[0] = member(source, kSelector);
         branches(code, source.member(kBody));
         return;
     case KindCode::FnParallel:
@@ -337,21 +337,21 @@ void ProgramCode::Compiler::compileStatementKind(const J& source, CodeNode& code
     case KindCode::FnRecurse:
         return compileCall(source, code);
     case KindCode::IoInput:
-        code.part[0] = member(source, kTarget);
-        code.part[1] = member(source, kPrompt);
+        code.child[0] = member(source, kTarget);
+        code.child[1] = member(source, kPrompt);
         return;
     case KindCode::SysProgress:
-        code.part[0] = member(source, kCurrent);
-        code.part[1] = member(source, kTotal);
+        code.child[0] = member(source, kCurrent);
+        code.child[1] = member(source, kTotal);
         return;
     case KindCode::FnTimer:
-        code.part[0] = member(source, kTarget);
+        code.child[0] = member(source, kTarget);
         return;
     default:
         break;
     }
-    code.part[0] = member(source, kExpr);
-    if (!isPresent(*code.part[0])) code.part[0] = member(source, kTarget);
+    code.child[0] = member(source, kExpr);
+    if (!isPresent(*code.child[0])) code.child[0] = member(source, kTarget);
     const J& args = source.member(kArgs);
     if (args.type == J::Type::Array) list(code, args);
     code.statement = library::libraryStatementDescriptor(code.kindRef);
@@ -361,9 +361,9 @@ void ProgramCode::Compiler::compileStatementKind(const J& source, CodeNode& code
 void ProgramCode::Compiler::compileFor(const J& source, CodeNode& code)
 {
     using namespace keys;
-    code.part[0] = member(source, kFrom);
-    code.part[1] = member(source, kTo);
-    code.part[2] = member(source, kStep);
+    code.child[0] = member(source, kFrom);
+    code.child[1] = member(source, kTo);
+    code.child[2] = member(source, kStep);
     openScope();
     code.slot = bind(source.member(kVar).text);
     code.block = block(source.member(kBody), true);
@@ -376,7 +376,7 @@ void ProgramCode::Compiler::compileCall(const J& source, CodeNode& code)
 {
     using namespace keys;
     list(code, source.member(kArgs));
-    code.part[0] = member(source, kResult);
+    code.child[0] = member(source, kResult);
     if (code.kind == KindCode::FnCall) code.function = code_.findFunction(source.member(kName).text);
 }
 

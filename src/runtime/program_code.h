@@ -51,26 +51,26 @@ constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 struct CodeNode;
 extern const CodeNode kAbsentNode;
 
-// One node of a compiled program. Its parts sit in fixed places by kind:
-//   binary, op.assign, op.swap         part[0] left, part[1] right
-//   index                              part[0] base, part[1] index
-//   db.field, matrix.element           part[0] base, part[1] row, part[2] column
-//   declare                            part[0] init; slot
-//   flow.if                            part[0] condition, block then, otherBlock else
-//   flow.while                         part[0] condition, block body
-//   flow.for                           part[0] from, part[1] to, part[2] step; block body; slot
-//   flow.switch                        part[0] selector, list the cases
-//   flow.case / flow.default           part[0] value; block body
-//   fn.call / fn.recurse               list args, part[0] result; function
+// One node of a compiled program. Its children sit in fixed places by kind:
+//   binary, op.assign, op.swap         child[0] left, child[1] right
+//   index                              child[0] base, child[1] index
+//   db.field, matrix.element           child[0] base, child[1] row, child[2] column
+//   declare                            child[0] init; slot
+//   flow.if                            child[0] condition, block then, otherBlock else
+//   flow.while                         child[0] condition, block body
+//   flow.for                           child[0] from, child[1] to, child[2] step; block body; slot
+//   flow.switch                        child[0] selector, list the cases
+//   flow.case / flow.default           child[0] value; block body
+//   fn.call / fn.recurse               list args, child[0] result; function
 //   fn.parallel / fn.async             list the processes, each with block body
-//   expr-like kinds with "expr"        part[0] expr
-//   file                               part[0] value
-//   fill                               list dims, part[0] value
+//   expr-like kinds with "expr"        child[0] expr
+//   file                               child[0] value
+//   fill                               list dims, child[0] value
 //   list, array                        list items
-//   functions with "args", net.*, term.*, ext.call   list args, part[0] target
-//   io.input                           part[0] target, part[1] prompt
-//   sys.progress                       part[0] current, part[1] total
-//   fn.timer                           part[0] target
+//   functions with "args", net.*, term.*, ext.call   list args, child[0] target
+//   io.input                           child[0] target, child[1] prompt
+//   sys.progress                       child[0] current, child[1] total
+//   fn.timer                           child[0] target
 //   a block of statements              list the statements; slots [slot, slotEnd) are its declarations'
 // The library families read their members from `source` and reach the
 // compiled form of a member through ProgramCode::nodeOf.
@@ -92,8 +92,8 @@ struct CodeNode {
     const J* source = nullptr;
     const std::string* id = nullptr;
     KindRef kindRef;
-    // Absent parts are absentNode(), never null.
-    const CodeNode* part[3] = {&kAbsentNode, &kAbsentNode, &kAbsentNode};
+    // Absent children are absentNode(), never null.
+    const CodeNode* child[3] = {&kAbsentNode, &kAbsentNode, &kAbsentNode};
     const CodeNode* block = &kAbsentNode;
     const CodeNode* otherBlock = &kAbsentNode;
     std::vector<const CodeNode*> list;

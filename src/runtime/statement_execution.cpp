@@ -113,7 +113,7 @@ void executeNetwork(Runtime& runtime, const CodeNode& node, const std::string& k
         value = makeBoolValue(result.value > 0);
     else
         value = makeInt64Value(result.value);
-    runtime.storeThroughReference(runtime.resolveLvalue(*node.part[0]), std::move(value));
+    runtime.storeThroughReference(runtime.resolveLvalue(*node.child[0]), std::move(value));
 }
 
 void executeKeyboard(Runtime& runtime, const CodeNode& node, const std::string& kind)
@@ -123,7 +123,7 @@ void executeKeyboard(Runtime& runtime, const CodeNode& node, const std::string& 
         runtime.keyHook(kind);
         return;
     }
-    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
+    const ValueReference target = runtime.resolveLvalue(*node.child[0]);
     const std::int64_t code = runtime.keyHook(kind);
     raiseIfCancelled(runtime);
     runtime.storeThroughReference(target, kind == "key.available" ? makeBoolValue(code != 0) : makeInt64Value(code));
@@ -195,17 +195,17 @@ bool takesStatementLock(const CodeNode& node)
 // The value is evaluated before any other member is read.
 void executeDeclare(Runtime& runtime, const CodeNode& node)
 {
-    Value value = runtime.evaluateExpression(*node.part[0]);
+    Value value = runtime.evaluateExpression(*node.child[0]);
     runtime.declareVariable(node.slot, std::move(value), !node.flag, node.secondFlag);
 }
 
 void assignDatabaseField(Runtime& runtime, const CodeNode& fieldNode, const CodeNode& right)
 {
     runtime.tick(fieldNode);
-    const ValueReference base = runtime.resolveLvalue(*fieldNode.part[0]);
+    const ValueReference base = runtime.resolveLvalue(*fieldNode.child[0]);
     if (!base.writable) runtime.raiseError("Read-only database");
-    const std::int64_t row = runtime.evaluateExpression(*fieldNode.part[1]).intValue;
-    const std::string column = runtime.evaluateExpression(*fieldNode.part[2]).text;
+    const std::int64_t row = runtime.evaluateExpression(*fieldNode.child[1]).intValue;
+    const std::string column = runtime.evaluateExpression(*fieldNode.child[2]).text;
     Value value = runtime.evaluateExpression(right);
 
     Value& database = runtime.elementAt(base);
@@ -223,8 +223,8 @@ void assignDatabaseField(Runtime& runtime, const CodeNode& fieldNode, const Code
 // come first. A variable target is used in place: evaluation binds nothing.
 void executeAssign(Runtime& runtime, const CodeNode& node)
 {
-    const CodeNode& left = *node.part[0];
-    const CodeNode& right = *node.part[1];
+    const CodeNode& left = *node.child[0];
+    const CodeNode& right = *node.child[1];
     if (left.kind == KindCode::Var) {
         runtime.storeExpression(runtime.resolveVariable(left), right);
     } else if (left.outside == OutsideKind::MatrixElement) {
@@ -238,8 +238,8 @@ void executeAssign(Runtime& runtime, const CodeNode& node)
 
 void executeSwap(Runtime& runtime, const CodeNode& node)
 {
-    const ValueReference a = runtime.resolveLvalue(*node.part[0]);
-    const ValueReference b = runtime.resolveLvalue(*node.part[1]);
+    const ValueReference a = runtime.resolveLvalue(*node.child[0]);
+    const ValueReference b = runtime.resolveLvalue(*node.child[1]);
     if (!a.writable || !b.writable) runtime.raiseError("Read-only reference");
     if (a.value != b.value) {
         std::swap(runtime.elementAt(a), runtime.elementAt(b));
@@ -266,7 +266,7 @@ FlowSignal runCase(Runtime& runtime, const CodeNode& branch)
 // The first equal case runs; later case values are never evaluated.
 FlowSignal executeSwitch(Runtime& runtime, const CodeNode& node)
 {
-    const Value selector = runtime.evaluateExpression(*node.part[0]);
+    const Value selector = runtime.evaluateExpression(*node.child[0]);
     const CodeNode* fallback = nullptr;
     for (const CodeNode* branch : node.list) {
         runtime.tick(*branch);
@@ -274,7 +274,7 @@ FlowSignal executeSwitch(Runtime& runtime, const CodeNode& node)
             fallback = branch;
             continue;
         }
-        if (scalarEquals(selector, runtime.evaluateExpression(*branch->part[0])))
+        if (scalarEquals(selector, runtime.evaluateExpression(*branch->child[0])))
             return runCase(runtime, *branch);
     }
     return fallback ? runCase(runtime, *fallback) : FlowSignal::Normal;
@@ -282,7 +282,7 @@ FlowSignal executeSwitch(Runtime& runtime, const CodeNode& node)
 
 FlowSignal executeIf(Runtime& runtime, const CodeNode& node)
 {
-    const bool condition = runtime.evaluateCondition(*node.part[0]);
+    const bool condition = runtime.evaluateCondition(*node.child[0]);
     return runtime.runBlock(condition ? *node.block : *node.otherBlock);
 }
 
@@ -293,7 +293,7 @@ FlowSignal executeWhile(Runtime& runtime, const CodeNode& node)
     const Clock::time_point start = limit.count() != 0 ? Clock::now() : Clock::time_point();
     const auto expired = [&] { return limit.count() != 0 && Clock::now() - start >= limit; };
     const bool unbounded = node.flag;
-    const CodeNode& condition = *node.part[0];
+    const CodeNode& condition = *node.child[0];
     const CodeNode& body = *node.block;
     for (;;) {
         if (expired()) break;
@@ -328,9 +328,9 @@ private:
 
 FlowSignal executeFor(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t from = runtime.evaluateExpression(*node.part[0]).intValue;
-    const std::int64_t to = runtime.evaluateExpression(*node.part[1]).intValue;
-    const CodeNode& stepNode = *node.part[2];
+    const std::int64_t from = runtime.evaluateExpression(*node.child[0]).intValue;
+    const std::int64_t to = runtime.evaluateExpression(*node.child[1]).intValue;
+    const CodeNode& stepNode = *node.child[2];
     const std::int64_t step = isPresent(stepNode) ? runtime.evaluateExpression(stepNode).intValue : 1;
     if (step == 0) runtime.raiseError("Zero loop step");
 
@@ -356,7 +356,7 @@ FlowSignal executeFor(Runtime& runtime, const CodeNode& node)
 
 FlowSignal executeReturn(Runtime& runtime, const CodeNode& node)
 {
-    const CodeNode& expression = *node.part[0];
+    const CodeNode& expression = *node.child[0];
     if (isPresent(expression)) {
         runtime.evaluateInto(expression, runtime.returnValue);
     } else {
@@ -373,7 +373,7 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(10);
 // Sleeps in slices of at most 10 ms, so that a stop ends the wait promptly.
 void executeWait(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t ms = runtime.evaluateExpression(*node.part[0]).intValue;
+    const std::int64_t ms = runtime.evaluateExpression(*node.child[0]).intValue;
     if (exceedsUnsigned(ms, kLongestWaitMs)) runtime.raiseError("Wait duration out of range");
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
@@ -386,7 +386,7 @@ void executeWait(Runtime& runtime, const CodeNode& node)
 
 void executeTimer(Runtime& runtime, const CodeNode& node)
 {
-    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
+    const ValueReference target = runtime.resolveLvalue(*node.child[0]);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - runtime.startTime);
     runtime.storeThroughReference(target, makeInt64Value(elapsed.count()));
 }
@@ -395,9 +395,9 @@ void executeInput(Runtime& runtime, const CodeNode& node)
 {
     if (runtime.concurrent) runtime.raiseError("Input not allowed in concurrent process");
     if (!runtime.inputHook) runtime.raiseError("Input service unavailable");
-    const ValueReference target = runtime.resolveLvalue(*node.part[0]);
+    const ValueReference target = runtime.resolveLvalue(*node.child[0]);
     const std::string type = runtime.elementAt(target).type;
-    const std::string prompt = runtime.evaluateExpression(*node.part[1]).text;
+    const std::string prompt = runtime.evaluateExpression(*node.child[1]).text;
     const std::string answer = runtime.inputHook(prompt, type);
     raiseIfCancelled(runtime);
     Value value;
@@ -407,8 +407,8 @@ void executeInput(Runtime& runtime, const CodeNode& node)
 
 void executeProgress(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t current = runtime.evaluateExpression(*node.part[0]).intValue;
-    const std::int64_t total = runtime.evaluateExpression(*node.part[1]).intValue;
+    const std::int64_t current = runtime.evaluateExpression(*node.child[0]).intValue;
+    const std::int64_t total = runtime.evaluateExpression(*node.child[1]).intValue;
     if (total < 1 || current < 0 || current > total)
         runtime.raiseError("Progress requires 0 <= current <= total and total > 0");
     if (runtime.progressHook) runtime.progressHook(current, total, node.source->member(keys::kText).text);
@@ -427,7 +427,7 @@ void showScientific(Runtime& runtime, const CodeNode& node, const Value& value)
 // Text goes out without a line break; text beyond the output limit is not emitted.
 void executeDisplay(Runtime& runtime, const CodeNode& node)
 {
-    const Value value = runtime.evaluateExpression(*node.part[0]);
+    const Value value = runtime.evaluateExpression(*node.child[0]);
     if (isScientificType(value.type)) {
         showScientific(runtime, node, value);
         return;
@@ -486,7 +486,7 @@ FlowSignal executeCall(Runtime& runtime, const CodeNode& node)
     // Only a Return leaves a value behind; whatever else ended the body stores an empty one.
     if (signal != FlowSignal::Return) runtime.returnValue.reset();
     if (runtime.returnValue.type.empty() && !function.returnsVoid) runtime.raiseError("Missing return value");
-    const CodeNode& resultTarget = *node.part[0];
+    const CodeNode& resultTarget = *node.child[0];
     if (isPresent(resultTarget)) storeResult(runtime, resultTarget);
     runtime.returnValue.reset();
     return FlowSignal::Normal;
