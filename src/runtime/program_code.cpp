@@ -154,7 +154,7 @@ public:
 
     const CodeNode* node(const J& source);
     // A block of statements in a scope of its own, or in the current one.
-    const CodeNode* block(const J& statements, bool ownScope);
+    CodeNode* block(const J& statements, bool ownScope);
 
 private:
     std::uint32_t resolve(const std::string& name) const
@@ -226,7 +226,7 @@ const CodeNode* ProgramCode::Compiler::node(const J& source)
     return &code;
 }
 
-const CodeNode* ProgramCode::Compiler::block(const J& statements, bool ownScope)
+CodeNode* ProgramCode::Compiler::block(const J& statements, bool ownScope)
 {
     CodeNode& code = newNode(statements);
     if (ownScope) openScope();
@@ -409,7 +409,10 @@ ProgramCode::ProgramCode(const J& program) : ProgramCode()
             code.slot = compiler.bind(param.member(keys::kName).text);
             function.params.push_back(&code);
         }
-        function.body = compiler.block(function.definition->member(keys::kBody), false);
+        // The frame's end unbinds every slot, the body's declarations with the rest.
+        CodeNode* body = compiler.block(function.definition->member(keys::kBody), false);
+        body->slotEnd = body->slot;
+        function.body = body;
     }
     Compiler compiler(*this, main_);
     main_.body = compiler.block(program.member("body"), true);
