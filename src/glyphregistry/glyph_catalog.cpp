@@ -1,5 +1,7 @@
 #include "glyphregistry/glyph_catalog.h"
 
+#include "glyphregistry/glyph_data_resource.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +41,10 @@ QJsonObject loadCatalogFile(const QString& path)
 
 const QJsonObject& catalogObject()
 {
-    static const QJsonObject catalog = loadCatalogFile(QStringLiteral(":/data/catalog.json"));
+    static const QJsonObject catalog = [] {
+        ensureGlyphDataResource();
+        return loadCatalogFile(QStringLiteral(":/data/catalog.json"));
+    }();
     return catalog;
 }
 
