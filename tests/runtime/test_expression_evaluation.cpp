@@ -278,8 +278,8 @@ TEST(ExpressionEvaluation, MatrixReadsShapesAndElements)
 
 TEST(ExpressionEvaluation, UnknownKindIsUnsupported)
 {
+    const J node = newNode(QStringLiteral("bogus"));
     EvaluationHarness harness;
-    J node = newNode(QStringLiteral("bogus"));
     const Failure failure = failureOf([&] { harness.evaluateTree(node); });
     EXPECT_EQ(failure.message, "Unsupported expression: bogus");
     EXPECT_EQ(failure.location, node.member("id").text);
