@@ -3,6 +3,7 @@
 #include "glyphregistry/glyph_color_settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vek {
@@ -26,12 +27,6 @@ double encodeChannel(double x)
 double quantizeChannel(double c)
 {
     return std::round(std::max(std::min(c, 1.0), 0.0) * 255.0) / 255.0;
-}
-
-bool insideGamut(const RgbColor& c)
-{
-    const auto inside = [](double v) { return v >= -kGamutTolerance && v <= 1.0 + kGamutTolerance; };
-    return inside(c.r) && inside(c.g) && inside(c.b);
 }
 
 } // namespace
@@ -66,32 +61,92 @@ OklchColor srgbToOklch(const RgbColor& color)
     return {labL, std::hypot(labA, labB), std::atan2(labB, labA)};
 }
 
-RgbColor oklabToSrgb(double lightness, double chroma, double hue)
+namespace {
+
+struct LinearRgb {
+    double r;
+    double g;
+    double b;
+};
+
+// Linear sRGB of an Oklab colour whose hue is given by its cosine and sine,
+// so that a chroma search works out the angle once.
+LinearRgb oklabToLinear(double lightness, double chroma, double hueCos, double hueSin)
 {
-    const double a = chroma * std::cos(hue);
-    const double b = chroma * std::sin(hue);
+    const double a = chroma * hueCos;
+    const double b = chroma * hueSin;
     const double l1 = lightness + 0.3963377774 * a + 0.2158037573 * b;
     const double m1 = lightness - 0.1055613458 * a - 0.0638541728 * b;
     const double s1 = lightness - 0.0894841775 * a - 1.2914855480 * b;
     const double l = l1 * l1 * l1;
     const double m = m1 * m1 * m1;
     const double s = s1 * s1 * s1;
-    return {encodeChannel(4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s),
-        encodeChannel(-1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s),
-        encodeChannel(-0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s)};
+    return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+        -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+        -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+}
+
+RgbColor encode(const LinearRgb& c)
+{
+    return {encodeChannel(c.r), encodeChannel(c.g), encodeChannel(c.b)};
+}
+
+// Whether encodeChannel(x) lies within the gamut tolerance, deciding without
+// the power function wherever the answer is certain: the linear segment is
+// the encoding itself, the encoding is increasing, encodes 1 to 1 and passes
+// 1 + tolerance before x reaches 1.00001.
+bool encodesInsideGamut(double x)
+{
+    if (x <= 0.0031308) return 12.92 * x >= -kGamutTolerance;
+    if (x <= 1.0) return true;
+    if (x > 1.00001) return false;
+    return encodeChannel(x) <= 1.0 + kGamutTolerance;
+}
+
+bool insideGamut(const LinearRgb& c)
+{
+    return encodesInsideGamut(c.r) && encodesInsideGamut(c.g) && encodesInsideGamut(c.b);
+}
+
+// Decoded channel values of the 256 quantised levels.
+const std::array<double, 256>& decodedLevels()
+{
+    static const std::array<double, 256> levels = [] {
+        std::array<double, 256> table{};
+        for (int level = 0; level < 256; ++level) table[level] = decodeChannel(level / 255.0);
+        return table;
+    }();
+    return levels;
+}
+
+// relativeLuminance of a quantised colour, by table.
+double quantizedLuminance(const RgbColor& color)
+{
+    const std::array<double, 256>& levels = decodedLevels();
+    const auto decoded = [&](double c) { return levels[static_cast<std::size_t>(std::lround(c * 255.0))]; };
+    return 0.2126 * decoded(color.r) + 0.7152 * decoded(color.g) + 0.0722 * decoded(color.b);
+}
+
+} // namespace
+
+RgbColor oklabToSrgb(double lightness, double chroma, double hue)
+{
+    return encode(oklabToLinear(lightness, chroma, std::cos(hue), std::sin(hue)));
 }
 
 RgbColor oklchToSrgbInGamut(double lightness, double chroma, double hue)
 {
-    const RgbColor direct = oklabToSrgb(lightness, chroma, hue);
-    if (insideGamut(direct)) return quantizeRgb(direct);
+    const double hueCos = std::cos(hue);
+    const double hueSin = std::sin(hue);
+    const LinearRgb direct = oklabToLinear(lightness, chroma, hueCos, hueSin);
+    if (insideGamut(direct)) return quantizeRgb(encode(direct));
     double low = 0.0;
     double high = chroma;
     for (int step = 0; step < kChromaBisections; ++step) {
         const double mid = (low + high) / 2.0;
-        (insideGamut(oklabToSrgb(lightness, mid, hue)) ? low : high) = mid;
+        (insideGamut(oklabToLinear(lightness, mid, hueCos, hueSin)) ? low : high) = mid;
     }
-    return quantizeRgb(oklabToSrgb(lightness, low, hue));
+    return quantizeRgb(encode(oklabToLinear(lightness, low, hueCos, hueSin)));
 }
 
 namespace {
@@ -115,7 +170,7 @@ RgbColor searchLightness(const RgbColor& original, const OklchColor& start, doub
     for (int i = 0; i <= kLightnessSteps; ++i) {
         const double lightness = static_cast<double>(i) / kLightnessSteps;
         const RgbColor candidate = oklchToSrgbInGamut(lightness, start.chroma, start.hue);
-        const double contrast = contrastRatio(relativeLuminance(candidate), backgroundLuminance);
+        const double contrast = contrastRatio(quantizedLuminance(candidate), backgroundLuminance);
         if (contrast >= target) {
             const double distance = std::abs(lightness - start.lightness);
             if (!reached || distance < bestDistance) {

@@ -12,11 +12,6 @@ namespace {
 
 constexpr double kUnscoredComplexity = 50.0;
 
-QString themeStrokeColor(bool dark)
-{
-    return dark ? QStringLiteral("#e7edf7") : QStringLiteral("#255e89");
-}
-
 bool isValidSvg(const QString& svg)
 {
     QSvgRenderer renderer(svg.toUtf8());
@@ -38,6 +33,11 @@ const QJsonObject& complexityScores()
 }
 
 } // namespace
+
+QString reviewedStrokeColor(bool dark)
+{
+    return dark ? QStringLiteral("#e7edf7") : QStringLiteral("#255e89");
+}
 
 bool& reviewedGlyphsEnabled()
 {
@@ -65,7 +65,7 @@ QString reviewedGlyphSvgText(const QJsonObject& entry, bool dark, const QJsonObj
                                   .value(QLatin1String("review"));
     if (!review.isString()) return catalogSvg;
     QString svg = review.toString();
-    svg.replace(QLatin1String("currentColor"), themeStrokeColor(dark));
+    svg.replace(QLatin1String("currentColor"), reviewedStrokeColor(dark));
     return isValidSvg(svg) ? svg : catalogSvg;
 }
 

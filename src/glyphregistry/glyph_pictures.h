@@ -20,6 +20,9 @@ QJsonObject parseReviewedVariantsText(const QByteArray& text);
 // when the resource is missing or is not a variants file.
 const QJsonObject& loadReviewedVariants();
 
+// The colour a reviewed picture's "currentColor" becomes in the theme.
+QString reviewedStrokeColor(bool dark);
+
 // The reviewed picture of an entry from the given variants, its "currentColor"
 // set to the theme stroke colour; the entry's catalog picture when the glyph
 // has no reviewed picture or that picture does not parse as SVG.

@@ -74,6 +74,14 @@ QString replaceSvgColors(const QString& svg, const std::function<QString(QString
     return out;
 }
 
+QString firstSvgColorText(const QString& svg)
+{
+    for (int at = svg.indexOf(QLatin1Char('#')); at >= 0; at = svg.indexOf(QLatin1Char('#'), at + 1)) {
+        if (colorTextAt(svg, at)) return svg.mid(at, kColorTextLength);
+    }
+    return {};
+}
+
 QString adaptGlyphSvgColors(const QString& svg, const RgbColor& background, double complexity,
     const GlyphColorSettings& settings)
 {

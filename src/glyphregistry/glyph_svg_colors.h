@@ -22,6 +22,10 @@ QString hexTextOfRgb(const RgbColor& color);
 // is not replaced a second time.
 QString replaceSvgColors(const QString& svg, const std::function<QString(QStringView colorText)>& replacement);
 
+// The first "#" followed by six hex digits in the text, as written; empty
+// when there is none.
+QString firstSvgColorText(const QString& svg);
+
 // Every colour of a glyph picture adapted against the background for the
 // picture's complexity at the 24 px design size; the text unchanged in
 // Original mode.

@@ -1,3 +1,5 @@
+#include "gui_application.h"
+
 #include "glyphregistry/glyph_catalog.h"
 #include "glyphregistry/glyph_pictures.h"
 #include "glyphregistry/svg_icon_engine.h"
@@ -21,19 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Pixmaps need a GUI application; one for the whole test program, kept alive
-// until exit.
-void ensureGuiApplication()
-{
-    if (QGuiApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "vek_glyphregistry_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-}
 
 const QString kCatalogSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><path d=\"M10 10H90\" stroke=\"#255e89\"/></svg>";

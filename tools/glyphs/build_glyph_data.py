@@ -24,8 +24,9 @@ import json
 import os
 import re
 import sys
-import tempfile
 import xml.etree.ElementTree as ElementTree
+
+from atomic_write import write_text
 
 GLYPH_COUNT = 128
 PROPERTY_FIELD_COUNT = 34
@@ -326,19 +327,9 @@ def build_complexity(module, pictures, reviewed):
 
 
 def write_json(folder, name, value):
-    """Writes through a temporary file, so an interrupted build leaves no half file."""
+    """Writes the value as one line of JSON, through a temporary file."""
     text = json.dumps(value, ensure_ascii=False, separators=(",", ":"), sort_keys=False)
-    handle, temporary = tempfile.mkstemp(dir=folder, prefix=f".{name}.")
-    try:
-        with os.fdopen(handle, "w", encoding="utf-8", newline="\n") as target:
-            target.write(text)
-            target.write("\n")
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, os.path.join(folder, name))
-    except BaseException:
-        if os.path.exists(temporary):
-            os.unlink(temporary)
-        raise
+    write_text(os.path.join(folder, name), text + "\n")
 
 
 def main(arguments):
