@@ -1,6 +1,7 @@
 // Costs of loading a large program document and of parsing expression text.
-// Goals: reading plus validation within 3x of the JSON parse alone, and
-// validation time growing linearly with the node count.
+// Goals: reading plus validation within 3x of the JSON parse alone,
+// validation time growing linearly with the node count, and a document's
+// node model taking at most 5x its JSON bytes.
 #include "core/check_context.h"
 #include "core/json_node.h"
 #include "expression/expression_parser.h"
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+
+#include <malloc.h>
 
 #include <map>
 #include <stdexcept>
@@ -152,6 +155,34 @@ void BM_Validate(benchmark::State& state)
     setNodeCounters(state, document);
 }
 
+// Bytes the process's heap holds in use, small blocks and mapped ones alike,
+// malloc's own overhead included. Only glibc's allocator is seen: under a
+// sanitizer's allocator the figure stays 0.
+double heapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The heap growth of reading the parsed document into its node model, per
+// byte of JSON text. The Qt document is parsed beforehand, so only the model
+// is counted.
+void BM_ModelMemory(benchmark::State& state)
+{
+    const Document& document = documentOf(static_cast<int>(state.range(0)));
+    const QJsonValue parsed(QJsonDocument::fromJson(document.json).object());
+    double modelBytes = 0;
+    for (auto _ : state) {
+        const double before = heapBytesInUse();
+        vek::J tree = vek::readJson(parsed);
+        modelBytes = heapBytesInUse() - before;
+        benchmark::DoNotOptimize(tree);
+    }
+    setNodeCounters(state, document);
+    state.counters["model_bytes"] = modelBytes;
+    state.counters["model_bytes_per_json_byte"] = modelBytes / document.json.size();
+}
+
 // 10,000 expression texts mixing every precedence level, postfix forms,
 // calls, string and float literals.
 QStringList expressionTexts()
@@ -188,6 +219,7 @@ constexpr int kHalfDocument = 100000;
 BENCHMARK(BM_FromJson)->Arg(kLargeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndValidate)->Arg(kLargeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Validate)->Arg(kHalfDocument)->Arg(kLargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelMemory)->Arg(kLargeDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseExpressions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <limits>
-#include <tuple>
 #include <utility>
 
 namespace vek {
@@ -87,14 +86,10 @@ void readInto(const QJsonValue& value, J& node);
 void readObjectInto(const QJsonObject& object, J& node)
 {
     node.type = J::Type::Object;
-    std::vector<SortedMembers<J>::Entry> entries;
-    entries.reserve(static_cast<std::size_t>(object.size()));
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(MemberKey::fromQString(it.key())),
-            std::forward_as_tuple());
-        readInto(it.value(), entries.back().second);
-    }
-    node.members.assign(std::move(entries));
+    node.members.assignUnordered(static_cast<std::size_t>(object.size()), [&object](const auto& append) {
+        for (auto it = object.begin(); it != object.end(); ++it)
+            readInto(it.value(), append(MemberKey::fromQString(it.key())));
+    });
 }
 
 void readArrayInto(const QJsonArray& array, J& node)
@@ -142,22 +137,20 @@ J numberNode(const std::string& text)
 
 }  // namespace
 
+// The source keeps its type and cached codes, with no text, items or members.
 J::J(J&& other) noexcept
-    : type(other.type),
-      cachedKindCode(other.cachedKindCode),
-      cachedOpCode(other.cachedOpCode),
-      symbolId(other.symbolId),
-      literalKind(other.literalKind),
-      literalValue(other.literalValue),
-      text(std::move(other.text)),
-      boolValue(other.boolValue),
+    : text(std::move(other.text)),
       items(std::move(other.items)),
       members(std::move(other.members)),
-      memberCache(std::move(other.memberCache))
+      literalValue(other.literalValue),
+      symbolId(other.symbolId),
+      cachedKindCode(other.cachedKindCode),
+      cachedOpCode(other.cachedOpCode),
+      type(other.type),
+      boolValue(other.boolValue),
+      literalKind(other.literalKind)
 {
     other.text.clear();
-    other.items.clear();
-    other.members.clear();
 }
 
 J& J::operator=(J&& other) noexcept
@@ -165,17 +158,16 @@ J& J::operator=(J&& other) noexcept
     if (this == &other) return *this;
     // Take everything out of other first: it may live inside this node.
     J taken(std::move(other));
-    type = taken.type;
-    cachedKindCode = taken.cachedKindCode;
-    cachedOpCode = taken.cachedOpCode;
-    symbolId = taken.symbolId;
-    literalKind = taken.literalKind;
-    literalValue = taken.literalValue;
-    boolValue = taken.boolValue;
     text = std::move(taken.text);
     items = std::move(taken.items);
     members = std::move(taken.members);
-    memberCache = std::move(taken.memberCache);
+    literalValue = taken.literalValue;
+    symbolId = taken.symbolId;
+    cachedKindCode = taken.cachedKindCode;
+    cachedOpCode = taken.cachedOpCode;
+    type = taken.type;
+    boolValue = taken.boolValue;
+    literalKind = taken.literalKind;
     return *this;
 }
 
@@ -204,37 +196,14 @@ const J& J::findMember(std::string_view key) const
     return found == members.end() ? nullNode() : found->second;
 }
 
-const J& J::searchMember(const std::string& key) const
-{
-    if (const CachedMember* cached = memberCache.entries.get()) {
-        std::size_t entry = MemberCache::home(key);
-        for (std::size_t probe = 0; probe < kCachedMembers && cached[entry].key; ++probe) {
-            if (cached[entry].key == &key) return *cached[entry].value;
-            entry = (entry + 1) % kCachedMembers;
-        }
-    }
-    return findMember(key);
-}
-
 bool J::cacheMember(const std::string& key)
 {
-    if (!memberCache.entries) memberCache.entries.reset(new CachedMember[kCachedMembers]);
-    std::size_t entry = MemberCache::home(key);
-    for (std::size_t probe = 0; probe < kCachedMembers; ++probe) {
-        CachedMember& cached = memberCache.entries[entry];
-        if (cached.key == &key) return true;
-        if (!cached.key) {
-            cached = {&key, &findMember(key)};
-            return true;
-        }
-        entry = (entry + 1) % kCachedMembers;
-    }
-    return false;
+    // Without members every lookup gives the null node at once.
+    return members.empty() || members.remember(key, findMember(key));
 }
 
 J& J::memberRef(const std::string& key)
 {
-    memberCache.entries.reset();
     return members[key];
 }
 

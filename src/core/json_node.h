@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/node_items.h"
 #include "core/sorted_members.h"
 
 #include <QByteArray>
@@ -9,9 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,61 +21,36 @@ struct KindRef;
 
 // One node of a program document and, at the same time, one JSON value.
 // Numbers are kept as their decimal text; object members are sorted by the
-// unsigned bytes of their keys, each key a shared handle to its text. The
-// cached fields are filled by prepare() before a run and are never written
-// to a document.
+// unsigned bytes of their keys, each key a shared handle to its text. Items
+// and members each cost one pointer while empty. The cached fields are filled
+// by prepare() before a run and are never written to a document.
 class J {
 public:
-    enum class Type : std::uint32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
+    enum class Type : std::uint8_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
     enum class LiteralKind : std::uint8_t { None = 0, Int64 = 1, Float64 = 2, Bool = 3 };
 
-    Type type = Type::Null;
+    std::string text;
+    NodeItems<J> items;
+    SortedMembers<J> members;
+    std::uint64_t literalValue = 0;
+    std::uint32_t symbolId = 0;
     std::uint16_t cachedKindCode = 0;
     std::uint16_t cachedOpCode = 0;
-    std::uint32_t symbolId = 0;
-    LiteralKind literalKind = LiteralKind::None;
-    std::uint64_t literalValue = 0;
-    std::string text;
+    Type type = Type::Null;
     bool boolValue = false;
-    std::vector<J> items;
-    SortedMembers<J> members;
+    LiteralKind literalKind = LiteralKind::None;
 
     // Remembered member lookups: a lookup made with the very key object given
-    // to cacheMember skips the search. The interpreter sets them on its own
-    // copy of a program; a copy of a node starts without them and memberRef
-    // forgets them, since either leaves them pointing at the wrong members.
-    // Changing `members` directly leaves them stale: nothing does that to a
-    // node that remembers lookups.
-    // The entries live on the heap, so that an uncached node pays one
-    // pointer; they are placed by the key's address, so that a remembered
-    // lookup usually costs one comparison.
-    struct CachedMember {
-        const std::string* key = nullptr;
-        const J* value = nullptr;
-    };
-    static constexpr std::size_t kCachedMembers = 8;
-    struct MemberCache {
-        // kCachedMembers entries, or null.
-        std::unique_ptr<CachedMember[]> entries;
-
-        MemberCache() = default;
-        MemberCache(const MemberCache&) noexcept {}
-        MemberCache& operator=(const MemberCache&) noexcept
-        {
-            entries.reset();
-            return *this;
-        }
-        MemberCache(MemberCache&&) noexcept = default;
-        MemberCache& operator=(MemberCache&&) noexcept = default;
-
-        // Where the search for a key starts; key objects of consecutive
-        // definitions, a string's size apart, start at consecutive entries.
-        static std::size_t home(const std::string& key)
-        {
-            return (reinterpret_cast<std::uintptr_t>(&key) / sizeof(std::string)) % kCachedMembers;
-        }
-    };
-    MemberCache memberCache;
+    // to cacheMember skips the search. They live with the members, placed by
+    // the key's address so that a remembered lookup usually costs one
+    // comparison; a copy of a node starts without them, and adding or erasing
+    // a member forgets them.
+    using CachedMember = SortedMembers<J>::Remembered;
+    static constexpr std::size_t kCachedMembers = SortedMembers<J>::kRememberedLookups;
+    // kCachedMembers entries (an empty one has a null key), or null.
+    const CachedMember* cachedMembers() const noexcept { return members.remembered(); }
+    // The entry where the search for a key object starts.
+    static std::size_t cachedMemberHome(const std::string& key) { return SortedMembers<J>::homeOf(key); }
 
     J() = default;
     J(const J&) = default;
@@ -92,11 +66,7 @@ public:
     // Absent keys (and every key of a non-object) give the shared null node.
     const J& member(const std::string& key) const
     {
-        if (const CachedMember* cached = memberCache.entries.get()) {
-            const CachedMember& entry = cached[MemberCache::home(key)];
-            if (entry.key == &key) return *entry.value;
-            return searchMember(key);
-        }
+        if (const J* remembered = members.recall(key)) return *remembered;
         return findMember(key);
     }
     // A key written in place, which no cache can hold, is looked up without
@@ -125,8 +95,6 @@ public:
     void prepare(std::unordered_map<std::string, std::uint32_t>* symbols, bool cacheLiterals);
 
 private:
-    // member() past the key's home entry: the other entries, then the members.
-    const J& searchMember(const std::string& key) const;
     const J& findMember(std::string_view key) const;
 };
 

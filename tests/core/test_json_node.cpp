@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -388,6 +389,142 @@ TEST(JsonNode, AssigningADescendantToItsAncestorIsSafe)
     J member = parse(R"({"a": {"b": {"c": 1}}})");
     member = member.member("a");
     EXPECT_EQ(member.member("b").member("c").text, "1");
+}
+
+QByteArray compactText(const J& node)
+{
+    const QJsonValue value = vek::writeJson(node);
+    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    return document.toJson(QJsonDocument::Compact);
+}
+
+// A node's items and members each sit behind one pointer: a container given
+// its own contents, or an element of its own, keeps the tree whole.
+TEST(JsonNode, ContainersTakeTheirOwnContentsSafely)
+{
+    const char* const array = R"([["x",["y"]],2])";
+    const char* const object = R"({"a":{"b":{"c":1}},"d":2})";
+    const struct {
+        const char* name;
+        const char* json;
+        void (*change)(J&);
+        const char* expected;
+    } cases[] = {
+        {"items copied from an element", array, [](J& n) { n.items = n.items[0].items; }, R"(["x",["y"]])"},
+        {"items moved from an element", array, [](J& n) { n.items = std::move(n.items[0].items); }, R"(["x",["y"]])"},
+        {"items copied onto themselves", array, [](J& n) { const auto& same = n.items; n.items = same; }, array},
+        {"items moved onto themselves", array, [](J& n) { auto& same = n.items; n.items = std::move(same); }, array},
+        {"an element pushed past the capacity", array, [](J& n) { n.items.push_back(n.items[0]); },
+            R"([["x",["y"]],2,["x",["y"]]])"},
+        {"an element inserted before itself", array, [](J& n) { n.items.insert(n.items.begin(), n.items[1]); },
+            R"([2,["x",["y"]],2])"},
+        {"the node moved from a grandchild", array, [](J& n) { n = std::move(n.items[0].items[1]); }, R"(["y"])"},
+        {"members copied from a value", object, [](J& n) { n.members = n.members.find("a")->second.members; },
+            R"({"b":{"c":1}})"},
+        {"members moved from a value", object,
+            [](J& n) { n.members = std::move(n.members.find("a")->second.members); }, R"({"b":{"c":1}})"},
+        {"members copied onto themselves", object, [](J& n) { const auto& same = n.members; n.members = same; },
+            object},
+        {"members moved onto themselves", object, [](J& n) { auto& same = n.members; n.members = std::move(same); },
+            object},
+        {"a member added past the capacity", object, [](J& n) { n.memberRef("e") = J::fromStdString("new"); },
+            R"({"a":{"b":{"c":1}},"d":2,"e":"new"})"},
+        {"a member added in room left by an erased one", object,
+            [](J& n) {
+                n.members.erase("d");
+                n.memberRef("0").type = J::Type::Array;
+            },
+            R"({"0":[],"a":{"b":{"c":1}}})"},
+    };
+    for (const auto& c : cases) {
+        J node = parse(c.json);
+        c.change(node);
+        EXPECT_EQ(compactText(node), QByteArray(c.expected)) << c.name;
+    }
+}
+
+// Items and members go from none to some and back through every path that
+// adds or takes away; a copy of an emptied node holds nothing.
+TEST(JsonNode, ContainersGoFromEmptyToFilledAndBack)
+{
+    J list;
+    list.type = J::Type::Array;
+    const std::vector<J>& neverFilled = list.items;
+    EXPECT_TRUE(neverFilled.empty());
+    EXPECT_EQ(list.items.begin(), list.items.end());
+    EXPECT_THROW(list.items.at(0), std::out_of_range);
+    list.items.insert(list.items.end(), J::fromStdString("b"));
+    list.items.emplace(list.items.begin(), J::fromStdString("a"));
+    EXPECT_EQ(compactText(list), R"(["a","b"])");
+
+    // Once filled, the vector view follows the list through emptying and refilling.
+    const std::vector<J>& view = list.items;
+    list.items.erase(list.items.begin(), list.items.end());
+    EXPECT_TRUE(view.empty());
+    list.items.resize(2);
+    EXPECT_EQ(view.size(), 2u);
+    list.items = std::vector<J>{};
+    EXPECT_TRUE(view.empty());
+    list.items = std::vector<J>{J::fromStdString("c")};
+    EXPECT_EQ(view.size(), 1u);
+    list.items.clear();
+    EXPECT_EQ(compactText(list), "[]");
+    EXPECT_EQ(J(list).items.capacity(), 0u);
+    EXPECT_THROW(list.items.at(0), std::out_of_range);
+
+    J object;
+    object.type = J::Type::Object;
+    for (int round = 0; round < 2; ++round) {
+        object.memberRef("k") = J::fromStdString("v");
+        object.memberRef("j");
+        EXPECT_EQ(compactText(object), R"({"j":null,"k":"v"})") << round;
+        object.members.erase("j");
+        object.members.erase(object.members.begin());
+        EXPECT_TRUE(object.members.empty());
+        EXPECT_EQ(object.members.begin(), object.members.end());
+        EXPECT_EQ(&object.member("k"), &vek::nullNode());
+    }
+    object.memberRef("k");
+    object.members.clear();
+    object.members.assign({});
+    EXPECT_EQ(compactText(object), "{}");
+    EXPECT_TRUE(J(object).members.empty());
+}
+
+// Remembered lookups belong to the members: any change that moves or drops
+// entries forgets them, so a lookup never reaches a moved or erased value.
+TEST(JsonNode, RememberedLookupsAreForgottenWhenMembersMove)
+{
+    const std::string key = "b";
+    const struct {
+        const char* name;
+        void (*change)(J&);
+        const char* expected;
+    } cases[] = {
+        {"a member inserted before it", [](J& n) { n.members["0"] = J::fromStdString("new"); }, "2"},
+        {"a member inserted in room left by an erasure",
+            [](J& n) {
+                n.members.erase("c");
+                n.members["0"] = J::fromStdString("new");
+            },
+            "2"},
+        {"a member erased before it", [](J& n) { n.members.erase("a"); }, "2"},
+        {"its member erased", [](J& n) { n.members.erase("b"); }, ""},
+        {"members assigned", [](J& n) { n.members = parse(R"({"b": 5})").members; }, "5"},
+        {"members cleared", [](J& n) { n.members.clear(); }, ""},
+    };
+    for (const auto& c : cases) {
+        J node = parse(R"({"a": 1, "b": 2, "c": 3})");
+        ASSERT_TRUE(node.cacheMember(key));
+        ASSERT_EQ(&node.member(key), &node.member("b"));
+        c.change(node);
+        EXPECT_EQ(node.member(key).text, c.expected) << c.name;
+        EXPECT_EQ(&node.member(key), &node.member("b")) << c.name;
+    }
+    J copy = parse(R"({"b": 2})");
+    ASSERT_TRUE(copy.cacheMember(key));
+    EXPECT_EQ(J(copy).cachedMembers(), nullptr);
+    EXPECT_NE(copy.cachedMembers(), nullptr);
 }
 
 TEST(JsonNode, FindByIdSearchesPreOrderInKeyOrder)
