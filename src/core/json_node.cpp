@@ -137,18 +137,13 @@ J numberNode(const std::string& text)
 
 }  // namespace
 
-// The source keeps its type and cached codes, with no text, items or members.
+// The source keeps its type, with no text, items or members.
 J::J(J&& other) noexcept
     : text(std::move(other.text)),
       items(std::move(other.items)),
       members(std::move(other.members)),
-      literalValue(other.literalValue),
-      symbolId(other.symbolId),
-      cachedKindCode(other.cachedKindCode),
-      cachedOpCode(other.cachedOpCode),
       type(other.type),
-      boolValue(other.boolValue),
-      literalKind(other.literalKind)
+      boolValue(other.boolValue)
 {
     other.text.clear();
 }
@@ -161,13 +156,8 @@ J& J::operator=(J&& other) noexcept
     text = std::move(taken.text);
     items = std::move(taken.items);
     members = std::move(taken.members);
-    literalValue = taken.literalValue;
-    symbolId = taken.symbolId;
-    cachedKindCode = taken.cachedKindCode;
-    cachedOpCode = taken.cachedOpCode;
     type = taken.type;
     boolValue = taken.boolValue;
-    literalKind = taken.literalKind;
     return *this;
 }
 
@@ -190,16 +180,10 @@ J J::fromStdString(const std::string& value)
     return node;
 }
 
-const J& J::findMember(std::string_view key) const
+const J& J::member(std::string_view key) const
 {
     const auto found = members.find(key);
     return found == members.end() ? nullNode() : found->second;
-}
-
-bool J::cacheMember(const std::string& key)
-{
-    // Without members every lookup gives the null node at once.
-    return members.empty() || members.remember(key, findMember(key));
 }
 
 J& J::memberRef(const std::string& key)

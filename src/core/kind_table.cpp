@@ -12,9 +12,6 @@ namespace vek {
 
 namespace {
 
-constexpr auto kLiteralCode = static_cast<std::uint16_t>(KindCode::Literal);
-constexpr auto kForCode = static_cast<std::uint16_t>(KindCode::FlowFor);
-
 std::vector<KindEntry> buildKindTable()
 {
     std::vector<KindEntry> table;
@@ -39,35 +36,6 @@ const std::string& emptyText()
 const std::string& refText(const KindRef& ref)
 {
     return ref.text ? *ref.text : emptyText();
-}
-
-// Caches the literal's value when its text is in the form the validator accepts.
-void cacheLiteral(J& node)
-{
-    const std::string& type = node.member("type").text;
-    const J& value = node.member("value");
-    if (type == "int64" && value.type == J::Type::String) {
-        std::int64_t number = 0;
-        if (!parseCanonicalInt64(value.text, number)) return;
-        node.literalValue = static_cast<std::uint64_t>(number);
-        node.literalKind = J::LiteralKind::Int64;
-    } else if (type == "float64" && value.type == J::Type::Number) {
-        double number = 0;
-        if (!numberTextToDouble(value.text, number)) return;
-        std::memcpy(&node.literalValue, &number, sizeof number);
-        node.literalKind = J::LiteralKind::Float64;
-    } else if (type == "bool" && value.type == J::Type::Bool) {
-        node.literalValue = value.boolValue ? 1 : 0;
-        node.literalKind = J::LiteralKind::Bool;
-    }
-}
-
-void cacheSymbol(J& node, std::unordered_map<std::string, std::uint32_t>& symbols)
-{
-    const std::string& name = node.member(node.cachedKindCode == kForCode ? "var" : "name").text;
-    if (name.empty()) return;
-    const auto next = static_cast<std::uint32_t>(symbols.size() + 1);
-    node.symbolId = symbols.emplace(name, next).first->second;
 }
 
 }  // namespace
@@ -105,33 +73,18 @@ bool KindRef::isTreeAccessor() const
     return row ? row->treeAccessor : isTreeAccessorName(refText(*this));
 }
 
-KindRef J::kindRef(bool useCodes, bool ofOperator) const
+KindRef J::kindRef() const
 {
     KindRef ref;
-    const std::uint16_t code = useCodes ? (ofOperator ? cachedOpCode : cachedKindCode) : 0;
-    if (code != 0 && code < kindTable().size()) {
-        ref.code = code;
-        ref.row = &kindTable()[code];
+    const std::string& kind = member("kind").text;
+    ref.code = kindCode(kind);
+    if (ref.code != 0) {
+        ref.row = &kindTable()[ref.code];
         ref.text = &ref.row->name;
     } else {
-        ref.text = &member(ofOperator ? "op" : "kind").text;
+        ref.text = &kind;
     }
     return ref;
-}
-
-void J::prepare(std::unordered_map<std::string, std::uint32_t>* symbols, bool cacheLiterals)
-{
-    if (type == Type::Array) {
-        for (J& item : items) item.prepare(symbols, cacheLiterals);
-        return;
-    }
-    if (type != Type::Object) return;
-    cachedKindCode = kindCode(member("kind").text);
-    cachedOpCode = kindCode(member("op").text);
-    literalKind = LiteralKind::None;
-    if (cacheLiterals && cachedKindCode == kLiteralCode) cacheLiteral(*this);
-    if (symbols) cacheSymbol(*this, *symbols);
-    for (auto& entry : members) entry.second.prepare(symbols, cacheLiterals);
 }
 
 }  // namespace vek

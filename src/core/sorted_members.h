@@ -22,23 +22,12 @@ namespace vek {
 // header and the entries. Any insertion or erasure (and clear, assign) moves
 // entries, so pointers and iterators into the store last only until the
 // store changes.
-//
-// The store can also remember lookups made with a particular key object, so
-// that they skip the search. They are forgotten whenever entries move, and a
-// copy starts without them.
 template <typename Value>
 class SortedMembers {
 public:
     using Entry = std::pair<MemberKey, Value>;
     using iterator = Entry*;
     using const_iterator = const Entry*;
-
-    // One remembered lookup: the key object, by address, and its value.
-    struct Remembered {
-        const std::string* key = nullptr;
-        const Value* value = nullptr;
-    };
-    static constexpr std::size_t kRememberedLookups = 8;
 
     SortedMembers() noexcept = default;
     SortedMembers(const SortedMembers& other)
@@ -114,7 +103,6 @@ public:
     iterator erase(const_iterator position) noexcept
     {
         const std::size_t index = static_cast<std::size_t>(position - begin());
-        forgetLookups();
         Entry* const entries = begin();
         std::move(entries + index + 1, entries + size(), entries + index);
         shrinkTo(size() - 1);
@@ -142,50 +130,6 @@ public:
         swap(filled);
     }
 
-    // The entry where the lookup of a key object is remembered first: key
-    // objects defined one after another, a string's size apart, start at
-    // consecutive entries.
-    static std::size_t homeOf(const std::string& key) noexcept
-    {
-        return (reinterpret_cast<std::uintptr_t>(&key) / sizeof(std::string)) % kRememberedLookups;
-    }
-    // kRememberedLookups entries (an empty one has a null key), or null.
-    const Remembered* remembered() const noexcept { return block_ ? block_->remembered : nullptr; }
-    // The value remembered for this very key object, or null.
-    const Value* recall(const std::string& key) const noexcept
-    {
-        const Remembered* const entries = remembered();
-        if (!entries) return nullptr;
-        std::size_t entry = homeOf(key);
-        for (std::size_t probe = 0; probe < kRememberedLookups && entries[entry].key; ++probe) {
-            if (entries[entry].key == &key) return entries[entry].value;
-            entry = (entry + 1) % kRememberedLookups;
-        }
-        return nullptr;
-    }
-    // Remembers the value of lookups with this key object; false when every
-    // entry is taken or there are no members to hold the memory.
-    bool remember(const std::string& key, const Value& value)
-    {
-        if (!block_) return false;
-        if (!block_->remembered) block_->remembered = new Remembered[kRememberedLookups]();
-        std::size_t entry = homeOf(key);
-        for (std::size_t probe = 0; probe < kRememberedLookups; ++probe) {
-            Remembered& slot = block_->remembered[entry];
-            if (slot.key == &key) return true;
-            if (!slot.key) {
-                slot = {&key, &value};
-                return true;
-            }
-            entry = (entry + 1) % kRememberedLookups;
-        }
-        return false;
-    }
-    void forgetLookups() noexcept
-    {
-        if (block_) delete[] std::exchange(block_->remembered, nullptr);
-    }
-
 private:
     // Up to this many entries a scan for the equal key beats a binary search.
     static constexpr std::size_t kScannedEntries = 8;
@@ -195,7 +139,6 @@ private:
     struct alignas(alignof(void*)) Block {
         std::uint32_t size = 0;
         std::uint32_t capacity = 0;
-        Remembered* remembered = nullptr;
     };
 
     static Entry* entriesOf(Block* block) noexcept { return reinterpret_cast<Entry*>(block + 1); }
@@ -217,7 +160,6 @@ private:
         if (!block) return;
         Entry* const entries = entriesOf(block);
         for (std::uint32_t i = 0; i < block->size; ++i) entries[i].~Entry();
-        delete[] block->remembered;
         block->~Block();
         ::operator delete(block);
     }
@@ -240,7 +182,6 @@ private:
     // the entries from there one place on.
     iterator insertAt(std::size_t index, MemberKey&& key)
     {
-        forgetLookups();
         if (!block_ || block_->size == block_->capacity) return insertIntoGrown(index, std::move(key));
         Entry* const entries = entriesOf(block_);
         const std::size_t count = block_->size;
@@ -304,7 +245,6 @@ private:
         const auto below = [](const Entry& a, const Entry& b) { return a.first.text() < b.first.text(); };
         const auto notBelow = [&below](const Entry& a, const Entry& b) { return !below(a, b); };
         if (std::adjacent_find(begin(), end(), notBelow) == end()) return;
-        forgetLookups();
         std::stable_sort(begin(), end(), below);
         Entry* const entries = begin();
         std::size_t kept = 0;

@@ -59,13 +59,6 @@ BinaryOp binaryOpOfText(const std::string& text)
     return binaryOpOfCode(static_cast<KindCode>(kindCode(text)));
 }
 
-KindRef kindRefOf(KindCode kind)
-{
-    const auto code = static_cast<std::uint16_t>(kind);
-    const KindEntry& row = kindTable()[code];
-    return {code, &row, &row.name};
-}
-
 OutsideKind outsideKindOf(const std::string& kind)
 {
     if (kind == "ext.call") return OutsideKind::NativeCall;
@@ -217,10 +210,9 @@ const CodeNode* ProgramCode::Compiler::node(const J& source)
     if (source.type == J::Type::Array) return block(source, true);
     CodeNode& code = newNode(source);
     if (source.type != J::Type::Object) return &code;
-    const std::string& kind = source.member(keys::kKind).text;
-    code.kind = static_cast<KindCode>(kindCode(kind));
-    code.kindRef = code.kind == KindCode::None ? source.kindRef(false, false) : kindRefOf(code.kind);
-    if (code.kind == KindCode::None) code.outside = outsideKindOf(kind);
+    code.kindRef = source.kindRef();
+    code.kind = static_cast<KindCode>(code.kindRef.code);
+    if (code.kind == KindCode::None) code.outside = outsideKindOf(*code.kindRef.text);
     compileKind(source, code);
     remaining(source);
     return &code;

@@ -357,14 +357,9 @@ TEST(JsonNode, MemberAccessOnAbsentKeysAndOtherTypes)
 TEST(JsonNode, MoveTakesContainersAndLeavesTheSourceTypedButEmpty)
 {
     J source = parse(R"({"kind": "literal", "id": "a"})");
-    source.cachedKindCode = 47;
-    source.symbolId = 9;
     J target(std::move(source));
     EXPECT_EQ(target.member("kind").text, "literal");
-    EXPECT_EQ(target.cachedKindCode, 47);
-    EXPECT_EQ(target.symbolId, 9u);
     EXPECT_EQ(source.type, J::Type::Object);
-    EXPECT_EQ(source.cachedKindCode, 47);
     EXPECT_TRUE(source.members.empty());
 
     J other;
@@ -491,9 +486,8 @@ TEST(JsonNode, ContainersGoFromEmptyToFilledAndBack)
     EXPECT_TRUE(J(object).members.empty());
 }
 
-// Remembered lookups belong to the members: any change that moves or drops
-// entries forgets them, so a lookup never reaches a moved or erased value.
-TEST(JsonNode, RememberedLookupsAreForgottenWhenMembersMove)
+// A lookup after a change that moves or drops entries finds the member as it is now.
+TEST(JsonNode, LookupsFollowMembersThatMove)
 {
     const std::string key = "b";
     const struct {
@@ -515,16 +509,11 @@ TEST(JsonNode, RememberedLookupsAreForgottenWhenMembersMove)
     };
     for (const auto& c : cases) {
         J node = parse(R"({"a": 1, "b": 2, "c": 3})");
-        ASSERT_TRUE(node.cacheMember(key));
-        ASSERT_EQ(&node.member(key), &node.member("b"));
+        ASSERT_EQ(node.member(key).text, "2");
         c.change(node);
         EXPECT_EQ(node.member(key).text, c.expected) << c.name;
         EXPECT_EQ(&node.member(key), &node.member("b")) << c.name;
     }
-    J copy = parse(R"({"b": 2})");
-    ASSERT_TRUE(copy.cacheMember(key));
-    EXPECT_EQ(J(copy).cachedMembers(), nullptr);
-    EXPECT_NE(copy.cachedMembers(), nullptr);
 }
 
 TEST(JsonNode, FindByIdSearchesPreOrderInKeyOrder)

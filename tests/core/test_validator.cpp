@@ -303,19 +303,6 @@ TEST(ValidatorDocument, LibraryRulesAreComplete)
     for (std::size_t i = 0; i < std::size(set); ++i) EXPECT_TRUE(set[i]) << "rule " << i;
 }
 
-TEST(ValidatorDocument, KindsAreReadAsTextNotFromCachedCodes)
-{
-    J document = parseDocument(program(R"([
-        {"kind":"io.output","id":"o1","expr":{"kind":"literal","id":"l1","type":"int64","value":"1"}},
-        {"kind":"io.output","id":"o2","expr":{"kind":"literal","id":"l2","type":"int64","value":"2"}}])"));
-    const std::uint16_t stopCode = vek::kindCode("flow.stop");
-    ASSERT_NE(stopCode, 0);
-    document.memberRef("body").items[0].cachedKindCode = stopCode;
-    const Outcome outcome = validate(document);
-    EXPECT_TRUE(outcome.errors.empty());
-    EXPECT_TRUE(outcome.warnings.empty());
-}
-
 // Tears a tree down one node at a time: destroying a very deep tree
 // recursively would exhaust the stack.
 void releaseIteratively(J& root)

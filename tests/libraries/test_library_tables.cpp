@@ -63,17 +63,14 @@ TEST(LibraryStatementTable, KindTableRowsPointIntoIt)
               vek::library::findOperationInfo("tree.add"));
     EXPECT_EQ(vek::library::libraryStatementOfCode(vek::kindCode("op.assign")), nullptr);
 
-    vek::J node = vek::newNode("op.sort");
-    node.prepare(nullptr, false);
-    EXPECT_EQ(vek::library::libraryStatementDescriptor(node.kindRef(true, false)),
-              vek::library::findOperationInfo("op.sort"));
-    // Without codes the kind text decides.
-    EXPECT_EQ(vek::library::libraryStatementDescriptor(node.kindRef(false, false)),
-              vek::library::findOperationInfo("op.sort"));
+    const vek::J node = vek::newNode("op.sort");
+    EXPECT_EQ(vek::library::libraryStatementDescriptor(node.kindRef()), vek::library::findOperationInfo("op.sort"));
+    // Without a code the kind text decides.
+    vek::KindRef textual;
+    textual.text = node.kindRef().text;
+    EXPECT_EQ(vek::library::libraryStatementDescriptor(textual), vek::library::findOperationInfo("op.sort"));
 
-    vek::J assign = vek::newNode("op.assign");
-    assign.prepare(nullptr, false);
-    EXPECT_EQ(vek::library::libraryStatementDescriptor(assign.kindRef(true, false)), nullptr);
+    EXPECT_EQ(vek::library::libraryStatementDescriptor(vek::newNode("op.assign").kindRef()), nullptr);
 }
 
 TEST(LibraryKindTables, NetworkOperandsAndResults)
