@@ -5,26 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cstring>
-#include <limits>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
 using vek::J;
-
-J parseObject(const char* json)
-{
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(json), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return vek::readJson(object);
-}
 
 // Codes of the rows for which the flag holds.
 template <typename Flag>
