@@ -52,33 +52,33 @@ vek::Value someValue(FuzzedDataProvider& input, int kind)
     switch (kind) {
     case 0:
         value.type = "int64";
-        value.intValue = input.ConsumeIntegral<std::int64_t>();
+        value.setIntValue(input.ConsumeIntegral<std::int64_t>());
         break;
     case 1:
         value.type = "float64";
-        value.floatValue = someDouble(input);
+        value.setFloatValue(someDouble(input));
         break;
     case 2:
         value.type = "string";
-        value.text = input.ConsumeRandomLengthString(64);
+        value.setText(input.ConsumeRandomLengthString(64));
         break;
     case 3:
         value.type = "bool";
-        value.boolValue = input.ConsumeBool();
+        value.setBoolValue(input.ConsumeBool());
         break;
     case 4: {
         value.type = "optional<int64>";
         if (input.ConsumeBool()) {
             vek::Value inner;
             inner.type = "int64";
-            inner.intValue = input.ConsumeIntegral<std::int64_t>();
+            inner.setIntValue(input.ConsumeIntegral<std::int64_t>());
             value.setElements({inner});
         }
         break;
     }
     default:
         value.type = "file";
-        value.text = input.ConsumeRandomLengthString(16);
+        value.setText(input.ConsumeRandomLengthString(16));
         break;
     }
     return value;
@@ -121,14 +121,14 @@ void fuzzFreeFormat(FuzzedDataProvider& input)
 {
     vek::Value format;
     format.type = "string";
-    format.text = input.ConsumeRandomLengthString(512);
+    format.setText(input.ConsumeRandomLengthString(512));
     std::vector<vek::Value> values{format};
     while (values.size() < 65 && input.remaining_bytes() > 0)
         values.push_back(someValue(input, input.ConsumeIntegralInRange(0, 5)));
     const Outcome result = outcome(values);
     if (result.failed && !startsWith(result.text, "Format: "))
-        report("failure without the format prefix", format.text, result.text, "");
-    if (!result.failed && result.text.size() > kTextBytes) report("output past the limit", format.text, result.text, "");
+        report("failure without the format prefix", format.text(), result.text, "");
+    if (!result.failed && result.text.size() > kTextBytes) report("output past the limit", format.text(), result.text, "");
 }
 
 struct ConversionText {
@@ -162,20 +162,20 @@ std::string printed(const ConversionText& conversion, const vek::Value& value)
     switch (conversion.letter) {
     case 'd':
         length = std::snprintf(buffer.data(), buffer.size(), (cFormat + "lld").c_str(),
-                               static_cast<long long>(value.intValue));
+                               static_cast<long long>(value.intValue()));
         break;
     case 'x':
     case 'X':
         length = std::snprintf(buffer.data(), buffer.size(), (cFormat + "ll" + conversion.letter).c_str(),
-                               static_cast<unsigned long long>(value.intValue));
+                               static_cast<unsigned long long>(value.intValue()));
         break;
     case 'f':
     case 'e':
     case 'g':
-        length = std::snprintf(buffer.data(), buffer.size(), (cFormat + conversion.letter).c_str(), value.floatValue);
+        length = std::snprintf(buffer.data(), buffer.size(), (cFormat + conversion.letter).c_str(), value.floatValue());
         break;
     default:
-        length = std::snprintf(buffer.data(), buffer.size(), (cFormat + "s").c_str(), value.text.c_str());
+        length = std::snprintf(buffer.data(), buffer.size(), (cFormat + "s").c_str(), value.text().c_str());
         break;
     }
     return std::string(buffer.data(), static_cast<std::size_t>(length));
@@ -201,7 +201,7 @@ std::optional<Outcome> expectedOutcome(const ConversionText& conversion, const v
     case 'g':
         if (type != "float64") return refusal("float64 required");
         // printf never pads infinities and NaN with zeros; the rules do.
-        if (std::isfinite(value.floatValue) || !conversion.zero) return text(printed(conversion, value));
+        if (std::isfinite(value.floatValue()) || !conversion.zero) return text(printed(conversion, value));
         return std::nullopt;
     case 's':
     case 'b':
@@ -209,7 +209,7 @@ std::optional<Outcome> expectedOutcome(const ConversionText& conversion, const v
         if (conversion.plus || conversion.zero || conversion.hasPrecision) return refusal("unsupported text flag or precision");
         if (conversion.letter == 's' && type != "string") return refusal("string required");
         if (conversion.letter == 'b' && type != "bool") return refusal("bool required");
-        if (conversion.letter == 's' && value.text.find('\0') == std::string::npos) return text(printed(conversion, value));
+        if (conversion.letter == 's' && value.text().find('\0') == std::string::npos) return text(printed(conversion, value));
         return std::nullopt;
     default:
         return refusal("unsupported conversion");
@@ -230,15 +230,15 @@ void fuzzOneConversion(FuzzedDataProvider& input)
     if (conversion.letter == '%') return;  // "%%" takes no argument: the free format covers it
     vek::Value format;
     format.type = "string";
-    format.text = formatText(conversion);
+    format.setText(formatText(conversion));
     const vek::Value argument = someValue(input, input.ConsumeIntegralInRange(0, 5));
     const Outcome result = outcome({format, argument});
     const std::optional<Outcome> expected = expectedOutcome(conversion, argument);
     if (!expected) {
-        if (result.failed) report("conversion failed", format.text, result.shown(), "a text");
+        if (result.failed) report("conversion failed", format.text(), result.shown(), "a text");
         return;
     }
-    if (!(result == *expected)) report("conversion differs", format.text, result.shown(), expected->shown());
+    if (!(result == *expected)) report("conversion differs", format.text(), result.shown(), expected->shown());
 }
 
 }  // namespace

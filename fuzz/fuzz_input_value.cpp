@@ -82,7 +82,7 @@ bool expectedValue(const std::string& text, const std::string& type, vek::Value&
 {
     expected.type = type;
     if (type == "string") {
-        expected.text = text;
+        expected.setText(text);
         return true;
     }
     const std::string word = trimmed(text);
@@ -90,25 +90,25 @@ bool expectedValue(const std::string& text, const std::string& type, vek::Value&
     if (type == "int64") {
         if (!isIntegerText(word)) return false;
         errno = 0;
-        expected.intValue = std::strtoll(word.c_str(), nullptr, 10);
+        expected.setIntValue(std::strtoll(word.c_str(), nullptr, 10));
         return errno != ERANGE;
     }
     if (type == "float64") {
         if (!isDecimalText(word)) return false;
-        expected.floatValue = std::strtod(word.c_str(), nullptr);
-        return std::isfinite(expected.floatValue);
+        expected.setFloatValue(std::strtod(word.c_str(), nullptr));
+        return std::isfinite(expected.floatValue());
     }
     if (type == "bool") {
-        expected.boolValue = word == "true" || word == "1";
-        return expected.boolValue || word == "false" || word == "0";
+        expected.setBoolValue(word == "true" || word == "1");
+        return expected.boolValue() || word == "false" || word == "0";
     }
     return false;
 }
 
 bool sameValue(const vek::Value& a, const vek::Value& b)
 {
-    return a.type == b.type && a.intValue == b.intValue && a.boolValue == b.boolValue && a.text == b.text &&
-           (a.floatValue == b.floatValue || (std::isnan(a.floatValue) && std::isnan(b.floatValue)));
+    return a.type == b.type && a.intValue() == b.intValue() && a.boolValue() == b.boolValue() && a.text() == b.text() &&
+           (a.floatValue() == b.floatValue() || (std::isnan(a.floatValue()) && std::isnan(b.floatValue())));
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     vek::Value untouched;
     untouched.type = "string";
-    untouched.text = "untouched";
+    untouched.setText("untouched");
     vek::Value parsed = untouched;
     const bool accepted = vek::parseInputValue(text, type, parsed);
     vek::Value expected;

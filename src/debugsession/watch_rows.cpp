@@ -54,9 +54,9 @@ std::string watchText(const Value& value)
     if (type == "database") return countText(value.elementCount() == 0 ? 0 : value.elementCount() - 1, "rows");
     if (arrayRank(type) >= 1 || !listElementType(type).empty() || !treeElementType(type).empty())
         return countText(value.elementCount(), "elements");
-    if (type == "string" || type == "file") return value.text.substr(0, kWatchTextBytes + 1);
+    if (type == "string" || type == "file") return value.text().substr(0, kWatchTextBytes + 1);
     std::string text = valueText(value);
-    if (type == "matrix64" && value.buffer) text += matrixPreview(*value.buffer);
+    if (type == "matrix64" && value.buffer()) text += matrixPreview(*value.buffer());
     return text;
 }
 

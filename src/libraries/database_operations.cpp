@@ -50,14 +50,14 @@ const Value& schemaOrEmpty(const Value& database)
 
 const std::string& columnType(const Value& schema, std::size_t column)
 {
-    return schema.elements()[2 * column + 1].text;
+    return schema.elements()[2 * column + 1].text();
 }
 
 std::size_t findColumn(const Value& schema, const std::string& name, const RuntimeCallbacks& callbacks)
 {
     const std::vector<Value>& pairs = schema.elements();
     for (std::size_t column = 0; column < columnCount(schema); ++column) {
-        if (pairs[2 * column].text == name) return column;
+        if (pairs[2 * column].text() == name) return column;
     }
     callbacks.raise("Unknown database column: " + name);
 }
@@ -117,9 +117,9 @@ Value queryDatabase(const std::string& kind, const J& node, const RuntimeCallbac
     const Value second = callbacks.evaluate(argumentAt(node, 2));
     const Value& schema = schemaOf(database, callbacks);
     const bool search = kind == "db_find";
-    const std::size_t column = findColumn(schema, search ? first.text : second.text, callbacks);
+    const std::size_t column = findColumn(schema, search ? first.text() : second.text(), callbacks);
     if (search) return findRow(database, schema, column, second, callbacks);
-    return readField(kind, database, schema, column, first.intValue, callbacks);
+    return readField(kind, database, schema, column, first.intValue(), callbacks);
 }
 
 // ---- Validation ----
@@ -216,7 +216,7 @@ void executeDatabaseInsert(const J& node, const RuntimeCallbacks& callbacks)
         Value field = callbacks.evaluate(args[column]);
         const std::string& type = columnType(schema, column);
         if (field.type != type) callbacks.raise("Database record field type mismatch");
-        if (type == kStringType && field.text.size() > limits.databaseFieldBytes)
+        if (type == kStringType && field.text().size() > limits.databaseFieldBytes)
             callbacks.raise("Database string limit exceeded");
         fields.push_back(std::move(field));
     }

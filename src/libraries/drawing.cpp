@@ -175,7 +175,7 @@ void fillBlock(const PlotContext& context, std::int64_t left, std::int64_t top, 
 void clearSurface(const PlotContext& context)
 {
     for (Value& row : context.surface->mutableElements()) {
-        for (Value& cell : row.mutableElements()) cell.intValue = context.intensity;
+        for (Value& cell : row.mutableElements()) cell.setIntValue(context.intensity);
     }
 }
 
@@ -265,8 +265,8 @@ void blendRaster(const PlotContext& context, const GrayImage& image, std::int64_
             const std::int64_t a = coverage[c];
             if (a == 0) continue;
             Value& cell = cells[static_cast<std::size_t>(x) + c];
-            const std::int64_t old = std::clamp<std::int64_t>(cell.intValue, 0, 255);
-            cell.intValue = ((255 - a) * old + a * context.intensity + 127) / 255;
+            const std::int64_t old = std::clamp<std::int64_t>(cell.intValue(), 0, 255);
+            cell.setIntValue(((255 - a) * old + a * context.intensity + 127) / 255);
         }
     }
 }
@@ -285,8 +285,8 @@ Operands evaluateOperands(const J& node, DrawKind kind, const RuntimeCallbacks& 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Value value = callbacks.evaluate(args[i]);
         const bool isText = kind == DrawKind::Text && i == kTextOperand;
-        if (isText) operands.text = value.text;
-        operands.numbers.push_back(isText ? 0 : value.intValue);
+        if (isText) operands.text = value.text();
+        operands.numbers.push_back(isText ? 0 : value.intValue());
     }
     return operands;
 }
@@ -350,7 +350,7 @@ void plot(const PlotContext& context, std::int64_t x, std::int64_t y)
 {
     if (!onSurface(context, x, y)) return;
     Value& row = context.surface->mutableElements()[static_cast<std::size_t>(y)];
-    row.mutableElements()[static_cast<std::size_t>(x)].intValue = context.intensity;
+    row.mutableElements()[static_cast<std::size_t>(x)].setIntValue(context.intensity);
 }
 
 void drawLine(const PlotContext& context, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)

@@ -38,7 +38,7 @@ Value stringValue(const std::string& text)
 {
     Value value;
     value.type = commonTypes().string;
-    value.text = text;
+    value.setText(text);
     return value;
 }
 
@@ -95,7 +95,7 @@ void readTextStatement(const J& node, const std::string& name, const FileService
 void writeTextStatement(const J& node, const std::string& name, const FileServices& services,
                         const RuntimeCallbacks& callbacks)
 {
-    const std::string text = callbacks.evaluate(node.member(keys::kValue)).text;
+    const std::string text = callbacks.evaluate(node.member(keys::kValue)).text();
     if (text.size() > runtimeLimits().textBytes) callbacks.raise("File size limit exceeded");
     if (!services.writeText) callbacks.raise("File access not authorized");
     callbacks.locateAt(node);
@@ -143,9 +143,9 @@ GrayImage imageOf(const Value& value, const RuntimeCallbacks& callbacks)
     image.pixels.reserve(image.width * image.height);
     for (const Value& row : rows) {
         for (const Value& pixel : row.elements()) {
-            if (pixel.type != commonTypes().int64 || pixel.intValue < 0 || pixel.intValue > 255)
+            if (pixel.type != commonTypes().int64 || pixel.intValue() < 0 || pixel.intValue() > 255)
                 callbacks.raise("Image pixel outside 0..255");
-            image.pixels.push_back(static_cast<std::uint8_t>(pixel.intValue));
+            image.pixels.push_back(static_cast<std::uint8_t>(pixel.intValue()));
         }
     }
     return image;
@@ -195,7 +195,7 @@ std::vector<std::size_t> headerColumns(const Value& database, const RuntimeCallb
     if (header.size() != 2 * kSchemaColumns) callbacks.raise("Invalid directory schema");
     std::vector<std::size_t> columns;
     for (std::size_t i = 0; i < header.size(); i += 2) {
-        const auto found = std::find(schema.begin(), schema.end(), std::make_pair(header[i].text, header[i + 1].text));
+        const auto found = std::find(schema.begin(), schema.end(), std::make_pair(header[i].text(), header[i + 1].text()));
         if (found == schema.end()) callbacks.raise("Invalid directory schema");
         const auto column = static_cast<std::size_t>(found - schema.begin());
         if (std::find(columns.begin(), columns.end(), column) != columns.end())
@@ -239,7 +239,7 @@ Value directoryRow(const DirectoryEntry& entry, const std::string& folder, const
 // A failed listing is no run error: the database keeps no rows and "error" holds the text.
 void listDirectoryStatement(const J& node, const FileServices& services, const RuntimeCallbacks& callbacks)
 {
-    const std::string folder = callbacks.evaluate(node.member(keys::kFolder)).text;
+    const std::string folder = callbacks.evaluate(node.member(keys::kFolder)).text();
     if (!isSafeRelativePath(folder)) callbacks.raise("Invalid relative directory path");
     if (!services.listDirectory) callbacks.raise("Directory access not authorized");
     const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
@@ -342,7 +342,7 @@ void executeFileIo(const J& node, const FileServices& services, const RuntimeCal
     if (kind == kListDirectory) return listDirectoryStatement(node, services, callbacks);
     const FileStatementRow* row = findFileStatement(kind);
     if (!row) callbacks.raise("Unsupported statement: " + kind);
-    const std::string name = callbacks.evaluate(node.member(keys::kFile)).text;
+    const std::string name = callbacks.evaluate(node.member(keys::kFile)).text();
     if (!isSafeFileName(name)) callbacks.raise("Invalid file name");
     row->run(node, name, services, callbacks);
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "values/numeric_buffer.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace vek::numeric {
-class Buffer;
-}
 
 namespace vek::platform {
 class ConfinedFolder;
@@ -23,7 +21,7 @@ struct NativeMatrix {
     std::uint64_t rows = 0;
     std::uint64_t columns = 0;
     std::vector<double> values;
-    std::shared_ptr<numeric::Buffer> buffer;
+    PayloadPtr<const numeric::Buffer> buffer;
 };
 
 struct NetRequest {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,7 +66,7 @@ bool sameSchema(const Value& a, const Value& b)
     const std::vector<Value>& left = a.elements();
     const std::vector<Value>& right = b.elements();
     return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](const Value& x, const Value& y) { return x.text == y.text; });
+                      [](const Value& x, const Value& y) { return x.text() == y.text(); });
 }
 
 const Value kMissingMember;
@@ -125,49 +126,43 @@ void stableSortDirected(std::vector<Entry>& entries, bool ascending, Less less)
         std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return less(b, a); });
 }
 
-// What a scalar without text, buffer or elements holds besides its type.
-struct ScalarPayload {
-    std::int64_t intValue;
-    double floatValue;
-    bool boolValue;
-};
-
 bool isPlainScalar(const Value& value)
 {
-    return value.text.empty() && !value.buffer && value.elementCount() == 0;
+    return value.text().empty() && !value.buffer() && value.elementCount() == 0;
 }
 
 // Scalars of one type that hold nothing but their payload are told apart by it
 // alone: the payloads are sorted and written back in order, and no element
 // moves. False, with the items untouched, when one of them holds more.
-template <typename Less>
-bool sortPayloads(std::vector<Value>& items, bool ascending, Less less)
+template <typename Payload, typename Read, typename Write>
+bool sortPayloads(std::vector<Value>& items, bool ascending, Read read, Write write)
 {
-    std::vector<ScalarPayload> payloads;
+    std::vector<Payload> payloads;
     payloads.reserve(items.size());
     for (const Value& item : items) {
         if (!isPlainScalar(item)) return false;
-        payloads.push_back({item.intValue, item.floatValue, item.boolValue});
+        payloads.push_back(read(item));
     }
-    stableSortDirected(payloads, ascending, less);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].intValue = payloads[i].intValue;
-        items[i].floatValue = payloads[i].floatValue;
-        items[i].boolValue = payloads[i].boolValue;
-    }
+    stableSortDirected(payloads, ascending, std::less<Payload>());
+    for (std::size_t i = 0; i < items.size(); ++i) write(items[i], payloads[i]);
     return true;
 }
 
 bool sortPlainScalars(std::vector<Value>& items, KeyKind kind, bool ascending)
 {
-    using P = ScalarPayload;
     switch (kind) {
     case KeyKind::Integer:
-        return sortPayloads(items, ascending, [](const P& a, const P& b) { return a.intValue < b.intValue; });
+        return sortPayloads<std::int64_t>(
+            items, ascending, [](const Value& v) { return v.intValue(); },
+            [](Value& v, std::int64_t payload) { v.setIntValue(payload); });
     case KeyKind::Real:
-        return sortPayloads(items, ascending, [](const P& a, const P& b) { return a.floatValue < b.floatValue; });
+        return sortPayloads<double>(
+            items, ascending, [](const Value& v) { return v.floatValue(); },
+            [](Value& v, double payload) { v.setFloatValue(payload); });
     case KeyKind::Flag:
-        return sortPayloads(items, ascending, [](const P& a, const P& b) { return !a.boolValue && b.boolValue; });
+        return sortPayloads<bool>(
+            items, ascending, [](const Value& v) { return v.boolValue(); },
+            [](Value& v, bool payload) { v.setBoolValue(payload); });
     default: return false;
     }
 }
@@ -208,14 +203,14 @@ void sortItems(Value& collection, std::size_t first, bool ascending, const KeyOf
     const auto lessPointed = [](const auto* a, const auto* b) { return *a < *b; };
     switch (kind) {
     case KeyKind::Integer:
-        return sortByKey<std::int64_t>(items, first, ascending, keyOf, [](const Value& v) { return v.intValue; }, less);
+        return sortByKey<std::int64_t>(items, first, ascending, keyOf, [](const Value& v) { return v.intValue(); }, less);
     case KeyKind::Real:
-        return sortByKey<double>(items, first, ascending, keyOf, [](const Value& v) { return v.floatValue; }, less);
+        return sortByKey<double>(items, first, ascending, keyOf, [](const Value& v) { return v.floatValue(); }, less);
     case KeyKind::Flag:
-        return sortByKey<bool>(items, first, ascending, keyOf, [](const Value& v) { return v.boolValue; }, less);
+        return sortByKey<bool>(items, first, ascending, keyOf, [](const Value& v) { return v.boolValue(); }, less);
     case KeyKind::Text:
         return sortByKey<const std::string*>(items, first, ascending, keyOf,
-                                             [](const Value& v) { return &v.text; }, lessPointed);
+                                             [](const Value& v) { return &v.text(); }, lessPointed);
     case KeyKind::Mixed:
         return sortByKey<const Value*>(items, first, ascending, keyOf, [](const Value& v) { return &v; },
                                        lessPointed);
@@ -277,7 +272,7 @@ void moveInto(const J& node, const ValueReference& target, const RuntimeCallback
 // Bounds are checked before the elements are detached, so a refused index copies nothing.
 void deleteAt(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    const std::int64_t index = callbacks.evaluate(node.member(keys::kValue)).intValue;
+    const std::int64_t index = callbacks.evaluate(node.member(keys::kValue)).intValue();
     Value& collection = callbacks.element(target);
     const std::int64_t skipped = collection.type == commonTypes().database ? 1 : 0;
     const auto count = static_cast<std::int64_t>(collection.elementCount());
@@ -290,10 +285,10 @@ void deleteAt(const J& node, const ValueReference& target, const RuntimeCallback
 // have moved the element the first reference pointed to.
 void sortInPlace(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    const bool ascending = callbacks.evaluate(node.member(keys::kValue)).boolValue;
+    const bool ascending = callbacks.evaluate(node.member(keys::kValue)).boolValue();
     Value& collection = callbacks.element(target);
     if (collection.type != commonTypes().database) return sortItems(collection, 0, ascending, kWholeElement);
-    const std::string name = callbacks.evaluate(node.member(keys::kColumn)).text;
+    const std::string name = callbacks.evaluate(node.member(keys::kColumn)).text();
     Value& database = callbacks.element(target);
     sortItems(database, 1, ascending, memberKey(columnOf(database, name, callbacks).index));
 }
@@ -302,11 +297,11 @@ std::int64_t findPosition(const J& node, const Value& source, const Value& needl
 {
     const CommonTypes& types = commonTypes();
     if (source.type == types.string) {
-        const std::size_t offset = source.text.find(needle.text);
+        const std::size_t offset = source.text().find(needle.text());
         return offset == std::string::npos ? -1 : static_cast<std::int64_t>(offset);
     }
     if (source.type == types.database) {
-        const Column column = columnOf(source, callbacks.evaluate(node.member(keys::kColumn)).text, callbacks);
+        const Column column = columnOf(source, callbacks.evaluate(node.member(keys::kColumn)).text(), callbacks);
         if (needle.type != column.type) callbacks.raise("Database search type mismatch");
         return firstEqual(source.elements(), 1, needle, memberKey(column.index));
     }
@@ -337,7 +332,7 @@ void filterInto(const J& node, const ValueReference& target, const RuntimeCallba
         callbacks.element(target) = std::move(result);
         return;
     }
-    const Column column = columnOf(source, callbacks.evaluate(node.member(keys::kColumn)).text, callbacks);
+    const Column column = columnOf(source, callbacks.evaluate(node.member(keys::kColumn)).text(), callbacks);
     if (wanted.type != column.type) callbacks.raise("Database filter type mismatch");
     Value& destination = callbacks.element(target);
     if (!sameSchema(schemaOf(destination, callbacks), schemaOf(source, callbacks)))

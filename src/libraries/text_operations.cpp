@@ -76,14 +76,14 @@ std::string integerPiece(const Conversion& conversion, const Value& value)
     requireType(value, "int64", "integer required");
     if (conversion.hasPrecision) formatError("integer precision unsupported");
     if (conversion.letter == 'd') {
-        const std::string digits = std::to_string(value.intValue);
-        return conversion.plus && value.intValue >= 0 ? "+" + digits : digits;
+        const std::string digits = std::to_string(value.intValue());
+        return conversion.plus && value.intValue() >= 0 ? "+" + digits : digits;
     }
     if (conversion.plus) formatError("plus flag unsupported for hex");
     static const char kLower[] = "0123456789abcdef";
     static const char kUpper[] = "0123456789ABCDEF";
     const char* digits = conversion.letter == 'x' ? kLower : kUpper;
-    auto bits = static_cast<std::uint64_t>(value.intValue);
+    auto bits = static_cast<std::uint64_t>(value.intValue());
     std::string piece;
     do {
         piece.insert(piece.begin(), digits[bits & 0xF]);
@@ -102,7 +102,7 @@ std::string floatPiece(const Conversion& conversion, const Value& value)
     const int precision = static_cast<int>(conversion.hasPrecision ? conversion.precision : kDefaultFloatPrecision);
     // Room for 309 integer digits, the point, 64 decimals and the sign.
     std::array<char, 512> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.floatValue, style, precision);
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.floatValue(), style, precision);
     std::string piece(buffer.data(), written.ptr);
     if (conversion.plus && piece.front() != '-') piece.insert(piece.begin(), '+');
     return piece;
@@ -114,10 +114,10 @@ std::string textPiece(const Conversion& conversion, const Value& value)
     switch (conversion.letter) {
     case 's':
         requireType(value, "string", "string required");
-        return value.text;
+        return value.text();
     case 'b':
         requireType(value, "bool", "bool required");
-        return value.boolValue ? "true" : "false";
+        return value.boolValue() ? "true" : "false";
     default:
         return valueText(value);
     }
@@ -291,7 +291,7 @@ std::string formatValues(const std::vector<Value>& values)
 {
     if (values.empty() || values.front().type != "string") formatError("format string required");
     const std::uint64_t limit = runtimeLimits().textBytes;
-    const std::string& format = values.front().text;
+    const std::string& format = values.front().text();
     if (format.size() > limit) formatError("format too long");
     std::string output;
     std::size_t next = 1;

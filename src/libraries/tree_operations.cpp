@@ -49,7 +49,7 @@ Value newTree(const J& node, const RuntimeCallbacks& callbacks)
 Value readTreeNode(const J& node, const RuntimeCallbacks& callbacks)
 {
     const Value tree = callbacks.evaluate(node.member(keys::kTree));
-    const std::int64_t index = callbacks.evaluate(node.member(keys::kIndex)).intValue;
+    const std::int64_t index = callbacks.evaluate(node.member(keys::kIndex)).intValue();
     if (!isNodeIndex(index, tree)) callbacks.raise("Invalid tree node");
     const Value& treeNode = tree.elements()[static_cast<std::size_t>(index)];
     return treeNode.elements()[node.member(keys::kKind).text == kTreeParent ? 0 : 1];
@@ -95,7 +95,7 @@ void executeTreeAdd(const J& node, const RuntimeCallbacks& callbacks)
     Value parent = callbacks.evaluate(node.member(keys::kParent));
     Value value = callbacks.evaluate(node.member(keys::kValue));
     Value& tree = callbacks.element(target);
-    if (!isNodeIndex(parent.intValue, tree)) callbacks.raise("Invalid tree parent");
+    if (!isNodeIndex(parent.intValue(), tree)) callbacks.raise("Invalid tree parent");
     if (tree.elementCount() >= runtimeLimits().containerNodes) callbacks.raise("Tree limit exceeded");
     tree.mutableElements().push_back(makeTreeNode(std::move(parent), std::move(value)));
 }

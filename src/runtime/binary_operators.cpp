@@ -99,9 +99,9 @@ struct Runtime::Operand {
     {
         value = &full;
         tag = tagOf(full.type);
-        intValue = full.intValue;
-        floatValue = full.floatValue;
-        boolValue = full.boolValue;
+        intValue = full.intValue();
+        floatValue = full.floatValue();
+        boolValue = full.boolValue();
     }
     void own(Value full)
     {
@@ -121,19 +121,24 @@ struct Runtime::Operand {
     void setInt(std::int64_t number) { setScalar(Tag::Int64, number, 0.0, false); }
     void setFloat(double number) { setScalar(Tag::Float64, 0, number, false); }
     void setBool(bool flag) { setScalar(Tag::Bool, 0, 0.0, flag); }
-    const std::string& text() const { return value ? value->text : noText(); }
+    const std::string& text() const { return value ? value->text() : noText(); }
     bool isString() const { return tag == Tag::Other && value && value->type == kTypes.string; }
     double asFloat() const { return tag == Tag::Int64 ? static_cast<double>(intValue) : floatValue; }
-    TypeName scalarType() const
+    // Makes place the scalar computed here.
+    void storeScalar(Value& place) const
     {
-        return tag == Tag::Int64 ? kTypes.int64 : tag == Tag::Float64 ? kTypes.float64 : kTypes.boolean;
+        switch (tag) {
+        case Tag::Int64: return place.assignInt64(intValue);
+        case Tag::Float64: return place.assignFloat64(floatValue);
+        default: return place.assignBool(boolValue);
+        }
     }
     Value take()
     {
         if (owned && value == owned) return std::move(*owned);
         if (value) return *value;
         Value result;
-        result.setScalar(scalarType(), intValue, floatValue, boolValue);
+        storeScalar(result);
         return result;
     }
 };
@@ -172,7 +177,7 @@ void Runtime::evaluateInto(const CodeNode& node, Value& target)
     } else if (result.value) {
         target = *result.value;
     } else {
-        target.setScalar(result.scalarType(), result.intValue, result.floatValue, result.boolValue);
+        result.storeScalar(target);
     }
 }
 
@@ -185,9 +190,7 @@ void Runtime::storeExpression(const ValueReference& target, const CodeNode& expr
         evaluateOperand(expression, result);
     }
     if (result.value) return storeThroughReference(target, result.take());
-    storeInto(target, [&result](Value& place) {
-        place.setScalar(result.scalarType(), result.intValue, result.floatValue, result.boolValue);
-    });
+    storeInto(target, [&result](Value& place) { result.storeScalar(place); });
 }
 
 // evaluateOperand with evaluateExpression's lock of a branch, held for the
@@ -307,7 +310,7 @@ void Runtime::concatenate(const Operand& left, const Operand& right, Operand& re
     if (left.text().size() + right.text().size() > textBytesLimit()) raiseError("String limit exceeded");
     Value joined;
     joined.type = kTypes.string;
-    joined.text = left.text() + right.text();
+    joined.setText(left.text() + right.text());
     result.own(std::move(joined));
 }
 

@@ -29,7 +29,7 @@ Value makeStringValue(std::string text)
 {
     Value result;
     result.type = kTypes.string;
-    result.text = std::move(text);
+    result.setText(std::move(text));
     return result;
 }
 
@@ -91,7 +91,7 @@ Value Runtime::evaluateCoded(const CodeNode& node)
         return evaluateDatabaseField(node);
     case KindCode::File: {
         Value value = evaluateExpression(*node.child[0]);
-        if (!library::isSafeFileName(value.text)) raiseError("Invalid file name");
+        if (!library::isSafeFileName(value.text())) raiseError("Invalid file name");
         value.type = kTypes.file;
         return value;
     }
@@ -111,12 +111,12 @@ Value Runtime::evaluateCoded(const CodeNode& node)
         return evaluateCast(node);
     case KindCode::Neg: {
         Value value = evaluateExpression(*node.child[0]);
-        if (value.type != kTypes.int64) return makeFloat64(-value.floatValue);
-        value.intValue = checkedIntegerOp(BinaryOp::Subtract, 0, value.intValue);
+        if (value.type != kTypes.int64) return makeFloat64(-value.floatValue());
+        value.setIntValue(checkedIntegerOp(BinaryOp::Subtract, 0, value.intValue()));
         return value;
     }
     case KindCode::LogicNot:
-        return makeBoolValue(!evaluateExpression(*node.child[0]).boolValue);
+        return makeBoolValue(!evaluateExpression(*node.child[0]).boolValue());
     case KindCode::CsvParse:
     case KindCode::TextParseInt:
     case KindCode::TextSplit:
@@ -162,7 +162,7 @@ Value Runtime::evaluateLiteral(const CodeNode& node)
         break;
     }
     const Value& constant = *node.constant;
-    if (constant.type == kTypes.float64) return makeFloat64(constant.floatValue);
+    if (constant.type == kTypes.float64) return makeFloat64(constant.floatValue());
     return constant;
 }
 
@@ -173,9 +173,9 @@ Value Runtime::evaluateCast(const CodeNode& node)
     if (target == value.type) return value;
     if (target == kTypes.matrix64 || value.type == kTypes.matrix64)
         return withRunErrors(*this, [&] { return castToMatrix64(value, target); });
-    if (target == kTypes.float64) return makeFloat64(static_cast<double>(value.intValue));
+    if (target == kTypes.float64) return makeFloat64(static_cast<double>(value.intValue()));
     // -2^63 <= x < 2^63, written so that a NaN is refused as well.
-    const double x = value.floatValue;
+    const double x = value.floatValue();
     if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) raiseError("Cast out of range");
     return makeInt64Value(static_cast<std::int64_t>(x));
 }
@@ -187,12 +187,12 @@ Value Runtime::evaluateFill(const CodeNode& node)
     const std::vector<const CodeNode*>& dimensionNodes = node.list;
     if (type == kTypes.matrix64) {
         if (dimensionNodes.size() != 2) raiseError("matrix64 requires two dimensions");
-        const std::int64_t rows = evaluateExpression(*dimensionNodes[0]).intValue;
-        const std::int64_t columns = evaluateExpression(*dimensionNodes[1]).intValue;
+        const std::int64_t rows = evaluateExpression(*dimensionNodes[0]).intValue();
+        const std::int64_t columns = evaluateExpression(*dimensionNodes[1]).intValue();
         const Value fill = evaluateExpression(*node.child[0]);
         if (rows < 1 || columns < 1) raiseError("matrix64 invalid dimensions");
         return withRunErrors(*this, [&] {
-            return makeMatrix64(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(columns), fill.floatValue);
+            return makeMatrix64(static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(columns), fill.floatValue());
         });
     }
     const std::uint64_t limit = runtimeLimits().containerNodes;
@@ -200,7 +200,7 @@ Value Runtime::evaluateFill(const CodeNode& node)
     std::uint64_t product = 1;
     std::uint64_t total = 1;
     for (const CodeNode* dimensionNode : dimensionNodes) {
-        const std::int64_t d = evaluateExpression(*dimensionNode).intValue;
+        const std::int64_t d = evaluateExpression(*dimensionNode).intValue();
         const auto extent = static_cast<std::uint64_t>(d);
         if (d < 0 || extent > limit || (extent > 0 && product > limit / extent))
             raiseError("Array allocation limit exceeded");
@@ -210,7 +210,7 @@ Value Runtime::evaluateFill(const CodeNode& node)
         dims.push_back(extent);
     }
     const Value fill = evaluateExpression(*node.child[0]);
-    if (fill.type == kTypes.string && !fill.text.empty() && product > textBytesLimit() / fill.text.size())
+    if (fill.type == kTypes.string && !fill.text().empty() && product > textBytesLimit() / fill.text().size())
         raiseError("Array string allocation limit exceeded");
     return fillArrayValue(type, dims, 0, fill, node);
 }
@@ -234,8 +234,8 @@ Value Runtime::evaluateCollection(const CodeNode& node)
 Value Runtime::evaluateDatabaseField(const CodeNode& node)
 {
     const Value database = evaluateExpression(*node.child[0]);
-    const std::int64_t row = evaluateExpression(*node.child[1]).intValue;
-    const std::string column = evaluateExpression(*node.child[2]).text;
+    const std::int64_t row = evaluateExpression(*node.child[1]).intValue();
+    const std::string column = evaluateExpression(*node.child[2]).text();
     const std::size_t columnIndex = library::findColumn(library::schemaOrEmpty(database), column, callbacks_);
     const std::vector<Value>& records = database.elements();
     if (row < 0 || static_cast<std::uint64_t>(row) >= records.size() - 1) raiseError("Invalid database row");
@@ -273,10 +273,10 @@ Value Runtime::evaluateOptional(const CodeNode& node)
 Value Runtime::evaluateSize(const CodeNode& node)
 {
     const Value value = evaluateExpression(*node.child[0]);
-    if (value.type == kTypes.string) return makeInt64Value(static_cast<std::int64_t>(value.text.size()));
+    if (value.type == kTypes.string) return makeInt64Value(static_cast<std::int64_t>(value.text().size()));
     if (value.type == kTypes.matrix64) {
-        if (!value.buffer) raiseError("Invalid matrix64 payload");
-        return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return value.buffer->axisExtent(0); })));
+        if (!value.buffer()) raiseError("Invalid matrix64 payload");
+        return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return value.buffer()->axisExtent(0); })));
     }
     const auto count = static_cast<std::int64_t>(value.elementCount());
     if (value.type == kTypes.database) return makeInt64Value(count > 0 ? count - 1 : 0);
@@ -285,14 +285,14 @@ Value Runtime::evaluateSize(const CodeNode& node)
 
 Value Runtime::evaluateBitFunction(const CodeNode& node)
 {
-    const std::int64_t a = argumentValue(*this, node, 0).intValue;
+    const std::int64_t a = argumentValue(*this, node, 0).intValue();
     const KindCode kind = node.kind;
     if (kind == KindCode::ByteAscii) {
         if (static_cast<std::uint64_t>(a) > 255) raiseError("Byte outside 0..255");
         return makeStringValue(std::string(1, a >= 32 && a <= 126 ? static_cast<char>(a) : '.'));
     }
     if (kind == KindCode::BitNot) return makeInt64Value(~a);
-    const std::int64_t b = argumentValue(*this, node, 1).intValue;
+    const std::int64_t b = argumentValue(*this, node, 1).intValue();
     const auto bits = static_cast<std::uint64_t>(a);
     switch (kind) {
     case KindCode::BitAnd: return makeInt64Value(a & b);
@@ -312,7 +312,7 @@ Value Runtime::evaluateTextFunction(const CodeNode& node)
     const std::string& kind = node.kindRef.row->name;
     switch (node.kind) {
     case KindCode::CsvParse: {
-        const auto records = withRunErrors(*this, [&] { return library::csvParse(first.text); });
+        const auto records = withRunErrors(*this, [&] { return library::csvParse(first.text()); });
         std::vector<Value> rows;
         rows.reserve(records.size());
         for (const std::vector<std::string>& record : records) rows.push_back(makeStringArray("string[]", record));
@@ -322,18 +322,18 @@ Value Runtime::evaluateTextFunction(const CodeNode& node)
         return result;
     }
     case KindCode::TextParseInt:
-        return makeInt64Value(withRunErrors(*this, [&] { return library::textParseInt(first.text); }));
+        return makeInt64Value(withRunErrors(*this, [&] { return library::textParseInt(first.text()); }));
     case KindCode::TextSplit: {
-        const std::string separator = argumentValue(*this, node, 1).text;
-        const std::int64_t limit = argumentValue(*this, node, 2).intValue;
-        const auto parts = withRunErrors(*this, [&] { return library::textSplit(first.text, separator, limit); });
+        const std::string separator = argumentValue(*this, node, 1).text();
+        const std::int64_t limit = argumentValue(*this, node, 2).intValue();
+        const auto parts = withRunErrors(*this, [&] { return library::textSplit(first.text(), separator, limit); });
         return makeStringArray("list<string>", parts);
     }
     case KindCode::MathExp:
     case KindCode::MathLog:
-        return makeFloat64(withRunErrors(*this, [&] { return library::evaluateMathFunction(kind, first.floatValue); }));
+        return makeFloat64(withRunErrors(*this, [&] { return library::evaluateMathFunction(kind, first.floatValue()); }));
     default:
-        first.text = withRunErrors(*this, [&] { return library::transformText(kind, first.text); });
+        first.setText(withRunErrors(*this, [&] { return library::transformText(kind, first.text()); }));
         return first;
     }
 }
@@ -345,7 +345,7 @@ ValueReference Runtime::resolveLvalue(const CodeNode& node)
     if (node.kind == KindCode::Var) return lookupBinding(node);
     if (node.kind != KindCode::Index) raiseError("Invalid lvalue");
     ValueReference base = resolveLvalue(*node.child[0]);
-    const std::int64_t index = evaluateExpression(*node.child[1]).intValue;
+    const std::int64_t index = evaluateExpression(*node.child[1]).intValue();
     if (index < 0 || static_cast<std::uint64_t>(index) >= readElement(base).elementCount())
         raiseError("Array index out of bounds");
     base.path.push(static_cast<std::uint64_t>(index));
@@ -377,7 +377,7 @@ const Value& Runtime::readIndexedPlace(const CodeNode& node)
     } else {
         base = &readPlace(baseNode);
     }
-    const std::int64_t index = evaluateExpression(*node.child[1]).intValue;
+    const std::int64_t index = evaluateExpression(*node.child[1]).intValue();
     ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
     if (binding) base = &walkPath(*binding);
     if (index < 0 || static_cast<std::uint64_t>(index) >= base->elementCount()) raiseError("Array index out of bounds");

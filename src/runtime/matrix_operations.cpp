@@ -11,8 +11,8 @@ namespace vek {
 
 std::uint64_t Runtime::matrixElementOffset(const Value& matrix, std::int64_t row, std::int64_t column)
 {
-    if (matrix.type != "matrix64" || !matrix.buffer) raiseError("Invalid matrix64 payload");
-    const numeric::Buffer& buffer = *matrix.buffer;
+    if (matrix.type != "matrix64" || !matrix.buffer()) raiseError("Invalid matrix64 payload");
+    const numeric::Buffer& buffer = *matrix.buffer();
     if (row >= 0 && column >= 0) {
         if (buffer.rank == 0) throw std::out_of_range("axis");
         if (static_cast<std::uint64_t>(row) < buffer.dims[0]) {
@@ -31,15 +31,14 @@ void Runtime::assignMatrixElement(const CodeNode& target, const CodeNode& valueN
     tick(target);
     const ValueReference reference = resolveLvalue(*target.child[0]);
     if (!reference.writable) raiseError("Read-only matrix");
-    const std::int64_t row = evaluateExpression(*target.child[1]).intValue;
-    const std::int64_t column = evaluateExpression(*target.child[2]).intValue;
+    const std::int64_t row = evaluateExpression(*target.child[1]).intValue();
+    const std::int64_t column = evaluateExpression(*target.child[2]).intValue();
     withRunErrors(*this, [&] { return matrixElementOffset(readElement(reference), row, column); });
     const Value value = evaluateExpression(valueNode);
-    if (value.type != "float64" || !std::isfinite(value.floatValue)) raiseError("Invalid matrix element value");
+    if (value.type != "float64" || !std::isfinite(value.floatValue())) raiseError("Invalid matrix element value");
     Value& matrix = elementAt(reference);
     const std::uint64_t offset = withRunErrors(*this, [&] { return matrixElementOffset(matrix, row, column); });
-    if (matrix.buffer.use_count() != 1) matrix.buffer = std::make_shared<numeric::Buffer>(*matrix.buffer);
-    matrix.buffer->data[offset] = value.floatValue;
+    matrix.mutableBuffer().data[offset] = value.floatValue();
 }
 
 // Every array and every leaf built counts one operation.
@@ -61,17 +60,17 @@ Value Runtime::fillArrayValue(const std::string& type, const std::vector<std::ui
 Value Runtime::evaluateMatrixElement(const CodeNode& node)
 {
     const Value matrix = evaluateExpression(*node.child[0]);
-    const std::int64_t row = evaluateExpression(*node.child[1]).intValue;
-    const std::int64_t column = evaluateExpression(*node.child[2]).intValue;
+    const std::int64_t row = evaluateExpression(*node.child[1]).intValue();
+    const std::int64_t column = evaluateExpression(*node.child[2]).intValue();
     const std::uint64_t offset = withRunErrors(*this, [&] { return matrixElementOffset(matrix, row, column); });
-    return makeFloat64(matrix.buffer->data[offset]);
+    return makeFloat64(matrix.buffer()->data[offset]);
 }
 
 Value Runtime::evaluateMatrixExtent(const CodeNode& node, std::uint64_t axis)
 {
     const Value matrix = evaluateExpression(*node.child[0]);
-    if (matrix.type != "matrix64" || !matrix.buffer) raiseError("Invalid matrix64 payload");
-    return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return matrix.buffer->axisExtent(axis); })));
+    if (matrix.type != "matrix64" || !matrix.buffer()) raiseError("Invalid matrix64 payload");
+    return makeInt64Value(static_cast<std::int64_t>(withRunErrors(*this, [&] { return matrix.buffer()->axisExtent(axis); })));
 }
 
 }  // namespace vek

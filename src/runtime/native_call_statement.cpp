@@ -66,7 +66,7 @@ bool allFinite(const std::vector<double>& values)
 // A matrix64 operand passes its buffer without a copy.
 NativeMatrix matrixOperand(Runtime& runtime, const Value& value)
 {
-    const std::shared_ptr<numeric::Buffer>& buffer = value.buffer;
+    const numeric::Buffer* buffer = value.buffer();
     if (!buffer || buffer->rank != 2) raiseDimensions(runtime);
     NativeMatrix operand;
     operand.rows = buffer->dims[0];
@@ -74,7 +74,7 @@ NativeMatrix matrixOperand(Runtime& runtime, const Value& value)
     if (!nativeShapeFits(operand.rows, operand.columns) || buffer->size() != operand.rows * operand.columns)
         raiseDimensions(runtime);
     if (!allFinite(buffer->data)) runtime.raiseError("Invalid native matrix value");
-    operand.buffer = buffer;
+    operand.buffer = value.sharedBuffer();
     return operand;
 }
 
@@ -92,9 +92,9 @@ NativeMatrix arrayOperand(Runtime& runtime, const Value& value)
         if (row.type != kFloat64Row || row.elementCount() != operand.columns)
             runtime.raiseError("Ragged native matrix");
         for (const Value& element : row.elements()) {
-            if (element.type != kFloat64 || !std::isfinite(element.floatValue))
+            if (element.type != kFloat64 || !std::isfinite(element.floatValue()))
                 runtime.raiseError("Invalid native matrix value");
-            operand.values.push_back(element.floatValue);
+            operand.values.push_back(element.floatValue());
         }
     }
     return operand;
@@ -138,14 +138,14 @@ std::vector<NativeMatrix> nativeOperands(Runtime& runtime, const std::vector<con
 Value matrixResult(Runtime& runtime, NativeMatrix& result)
 {
     if (!allFinite(result.values)) runtime.raiseError("Nonfinite native result");
-    auto buffer = std::make_shared<numeric::Buffer>();
+    auto buffer = PayloadPtr<numeric::Buffer>::adopt(new numeric::Buffer());
     buffer->rank = 2;
     buffer->dims = {result.rows, result.columns, 0, 0};
     buffer->strides = {result.columns, 1, 0, 0};
     buffer->data = std::move(result.values);
     Value matrix;
     matrix.type = kMatrix64;
-    matrix.buffer = std::move(buffer);
+    matrix.setBuffer(std::move(buffer));
     return matrix;
 }
 
@@ -158,7 +158,7 @@ Value arrayResult(Runtime& runtime, const NativeMatrix& result)
         for (Value& element : elements) {
             if (!std::isfinite(*next)) runtime.raiseError("Nonfinite native result");
             element.type = kFloat64;
-            element.floatValue = *next++;
+            element.setFloatValue(*next++);
         }
         row.type = kFloat64Row;
         row.setElements(std::move(elements));

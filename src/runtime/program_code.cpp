@@ -102,13 +102,17 @@ Value literalConstant(const J& node)
     result.type = node.member(keys::kType).text;
     const CommonTypes& types = commonTypes();
     if (result.type == types.float64) {
-        numberTextToDouble(value.text, result.floatValue);
+        double number = 0.0;
+        numberTextToDouble(value.text, number);
+        result.setFloatValue(number);
     } else if (result.type == types.int64) {
-        std::from_chars(value.text.data(), value.text.data() + value.text.size(), result.intValue);
+        std::int64_t number = 0;
+        std::from_chars(value.text.data(), value.text.data() + value.text.size(), number);
+        result.setIntValue(number);
     } else if (result.type == types.boolean) {
-        result.boolValue = value.boolValue;
+        result.setBoolValue(value.boolValue);
     } else {
-        result.text = value.text;
+        result.setText(value.text);
     }
     return result;
 }

@@ -201,7 +201,7 @@ Value Runtime::makeFloat64(double value)
 {
     Value result;
     result.type = commonTypes().float64;
-    result.floatValue = finite(value);
+    result.setFloatValue(finite(value));
     return result;
 }
 

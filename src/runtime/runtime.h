@@ -174,7 +174,7 @@ public:
     [[noreturn]] void raiseCancelled() const;
 
     Value evaluateExpression(const CodeNode& node);
-    // evaluateExpression(node).boolValue, without building the value.
+    // evaluateExpression(node).boolValue(), without building the value.
     bool evaluateCondition(const CodeNode& node);
     ValueReference resolveLvalue(const CodeNode& node);
     // resolveLvalue of a "var" node, without copying the binding; it stays

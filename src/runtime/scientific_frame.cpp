@@ -17,7 +17,7 @@ namespace {
 
 ScientificFrame matrixFrame(const Value& value, const std::string& nodeId, const std::string& view)
 {
-    const numeric::Buffer* buffer = value.buffer.get();
+    const numeric::Buffer* buffer = value.buffer();
     if (!buffer || buffer->size() > runtimeLimits().scientificValues) failSize();
     ScientificFrame frame;
     frame.id = nodeId;
@@ -32,7 +32,7 @@ ScientificFrame matrixFrame(const Value& value, const std::string& nodeId, const
 
 double numberOf(const Value& element)
 {
-    return element.type == "int64" ? static_cast<double>(element.intValue) : element.floatValue;
+    return element.type == "int64" ? static_cast<double>(element.intValue()) : element.floatValue();
 }
 
 // rows x cols never exceeds the limit, and the product is never formed before that is known.

@@ -60,23 +60,23 @@ library::NetRequest networkRequest(Runtime& runtime, const CodeNode& node, const
     request.op = kind;
     const std::vector<Value> values = evaluateAll(runtime, node.list);
     if (kind == "net.connect") {
-        request.host = operandAt(values, 0).text;
-        request.port = operandAt(values, 1).intValue;
-        request.timeoutMs = operandAt(values, 2).intValue;
+        request.host = operandAt(values, 0).text();
+        request.port = operandAt(values, 1).intValue();
+        request.timeoutMs = operandAt(values, 2).intValue();
         if (request.port < 1 || request.port > 65535 || request.host.empty() || request.host.size() > 253)
             runtime.raiseError("Invalid endpoint");
     } else if (kind == "net.send") {
-        request.timeoutMs = operandAt(values, 1).intValue;
+        request.timeoutMs = operandAt(values, 1).intValue();
         const std::vector<Value>& bytes = operandAt(values, 0).elements();
         if (bytes.size() > 65536) runtime.raiseError("Network send limit 65536");
         request.data.reserve(bytes.size());
         for (const Value& byte : bytes) {
-            if (exceedsUnsigned(byte.intValue, 255)) runtime.raiseError("Invalid byte");
-            request.data.push_back(static_cast<std::uint8_t>(byte.intValue));
+            if (exceedsUnsigned(byte.intValue(), 255)) runtime.raiseError("Invalid byte");
+            request.data.push_back(static_cast<std::uint8_t>(byte.intValue()));
         }
     } else if (kind == "net.receive") {
-        request.maxBytes = operandAt(values, 0).intValue;
-        request.timeoutMs = operandAt(values, 1).intValue;
+        request.maxBytes = operandAt(values, 0).intValue();
+        request.timeoutMs = operandAt(values, 1).intValue();
         if (request.maxBytes < 1 || request.maxBytes > 65536) runtime.raiseError("Receive size outside 1..65536");
     }
     if (exceedsUnsigned(request.timeoutMs, 60000)) runtime.raiseError("Network timeout outside 0..60000 ms");
@@ -138,12 +138,12 @@ void executeTerminal(Runtime& runtime, const CodeNode& node, const std::string& 
     for (const CodeNode* argument : node.list) {
         const Value value = runtime.evaluateExpression(*argument);
         if (value.type == "bool") {
-            operands.push_back(value.boolValue ? 1 : 0);
+            operands.push_back(value.boolValue() ? 1 : 0);
         } else if (value.type == "string") {
             operands.push_back(0);
-            text = value.text;
+            text = value.text();
         } else {
-            operands.push_back(value.intValue);
+            operands.push_back(value.intValue());
         }
     }
     withRunErrors(runtime, [&] { library::terminalOperation(runtime.terminal, kind, operands, text); });
@@ -204,8 +204,8 @@ void assignDatabaseField(Runtime& runtime, const CodeNode& fieldNode, const Code
     runtime.tick(fieldNode);
     const ValueReference base = runtime.resolveLvalue(*fieldNode.child[0]);
     if (!base.writable) runtime.raiseError("Read-only database");
-    const std::int64_t row = runtime.evaluateExpression(*fieldNode.child[1]).intValue;
-    const std::string column = runtime.evaluateExpression(*fieldNode.child[2]).text;
+    const std::int64_t row = runtime.evaluateExpression(*fieldNode.child[1]).intValue();
+    const std::string column = runtime.evaluateExpression(*fieldNode.child[2]).text();
     Value value = runtime.evaluateExpression(right);
 
     Value& database = runtime.elementAt(base);
@@ -214,7 +214,7 @@ void assignDatabaseField(Runtime& runtime, const CodeNode& fieldNode, const Code
     if (row < 0 || static_cast<std::uint64_t>(row) + 1 >= database.elementCount())
         runtime.raiseError("Invalid database row");
     if (value.type != library::columnType(schema, index)) runtime.raiseError("Database field type mismatch");
-    if (value.type == "string" && value.text.size() > runtimeLimits().databaseFieldBytes)
+    if (value.type == "string" && value.text().size() > runtimeLimits().databaseFieldBytes)
         runtime.raiseError("Database string limit exceeded");
     database.mutableElements()[static_cast<std::size_t>(row) + 1].mutableElements()[index] = std::move(value);
 }
@@ -328,10 +328,10 @@ private:
 
 FlowSignal executeFor(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t from = runtime.evaluateExpression(*node.child[0]).intValue;
-    const std::int64_t to = runtime.evaluateExpression(*node.child[1]).intValue;
+    const std::int64_t from = runtime.evaluateExpression(*node.child[0]).intValue();
+    const std::int64_t to = runtime.evaluateExpression(*node.child[1]).intValue();
     const CodeNode& stepNode = *node.child[2];
-    const std::int64_t step = isPresent(stepNode) ? runtime.evaluateExpression(stepNode).intValue : 1;
+    const std::int64_t step = isPresent(stepNode) ? runtime.evaluateExpression(stepNode).intValue() : 1;
     if (step == 0) runtime.raiseError("Zero loop step");
 
     const CodeNode& body = *node.block;
@@ -373,7 +373,7 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(10);
 // Sleeps in slices of at most 10 ms, so that a stop ends the wait promptly.
 void executeWait(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t ms = runtime.evaluateExpression(*node.child[0]).intValue;
+    const std::int64_t ms = runtime.evaluateExpression(*node.child[0]).intValue();
     if (exceedsUnsigned(ms, kLongestWaitMs)) runtime.raiseError("Wait duration out of range");
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
@@ -397,7 +397,7 @@ void executeInput(Runtime& runtime, const CodeNode& node)
     if (!runtime.inputHook) runtime.raiseError("Input service unavailable");
     const ValueReference target = runtime.resolveLvalue(*node.child[0]);
     const std::string type = runtime.elementAt(target).type;
-    const std::string prompt = runtime.evaluateExpression(*node.child[1]).text;
+    const std::string prompt = runtime.evaluateExpression(*node.child[1]).text();
     const std::string answer = runtime.inputHook(prompt, type);
     raiseIfCancelled(runtime);
     Value value;
@@ -407,8 +407,8 @@ void executeInput(Runtime& runtime, const CodeNode& node)
 
 void executeProgress(Runtime& runtime, const CodeNode& node)
 {
-    const std::int64_t current = runtime.evaluateExpression(*node.child[0]).intValue;
-    const std::int64_t total = runtime.evaluateExpression(*node.child[1]).intValue;
+    const std::int64_t current = runtime.evaluateExpression(*node.child[0]).intValue();
+    const std::int64_t total = runtime.evaluateExpression(*node.child[1]).intValue();
     if (total < 1 || current < 0 || current > total)
         runtime.raiseError("Progress requires 0 <= current <= total and total > 0");
     if (runtime.progressHook) runtime.progressHook(current, total, node.source->member(keys::kText).text);

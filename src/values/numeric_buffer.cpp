@@ -15,10 +15,10 @@ std::uint64_t Buffer::axisExtent(std::uint64_t axis) const
     return dims[axis];
 }
 
-std::shared_ptr<Buffer> makeBuffer(const std::vector<std::uint64_t>& shape)
+PayloadPtr<Buffer> makeBuffer(const std::vector<std::uint64_t>& shape)
 {
     if (shape.empty() || shape.size() > 4) throw std::invalid_argument("rank must be 1..4");
-    auto buffer = std::make_shared<Buffer>();
+    auto buffer = PayloadPtr<Buffer>::adopt(new Buffer());
     buffer->rank = shape.size();
     std::uint64_t count = 1;
     for (std::size_t i = shape.size(); i-- > 0;) {
@@ -67,10 +67,10 @@ Value rowsToMatrix(const Value& rows)
 {
     const std::uint64_t columns = rectangularColumns(rows);
     Value matrix = makeMatrix64(rows.elementCount(), columns, 0.0);
-    auto target = matrix.buffer->data.begin();
+    auto target = matrix.mutableBuffer().data.begin();
     for (const Value& row : rows.elements()) {
         target = std::transform(row.elements().begin(), row.elements().end(), target,
-                                [](const Value& item) { return item.floatValue; });
+                                [](const Value& item) { return item.floatValue(); });
     }
     return matrix;
 }
@@ -90,7 +90,7 @@ Value matrixToRows(const numeric::Buffer& buffer)
         std::vector<Value> items(columns);
         for (std::uint64_t c = 0; c < columns; ++c) {
             items[c].type = kItemType;
-            items[c].floatValue = buffer.data[r * columns + c];
+            items[c].setFloatValue(buffer.data[r * columns + c]);
         }
         Value row;
         row.type = kRowType;
@@ -113,16 +113,17 @@ Value makeMatrix64(std::uint64_t rows, std::uint64_t columns, double fill)
     }
     Value matrix;
     matrix.type = kMatrixType;
-    matrix.buffer = numeric::makeBuffer({rows, columns});
+    auto buffer = numeric::makeBuffer({rows, columns});
     // The data starts as +0.0; a fill of -0.0 must still be written.
-    if (fill != 0.0 || std::signbit(fill)) std::fill(matrix.buffer->data.begin(), matrix.buffer->data.end(), fill);
+    if (fill != 0.0 || std::signbit(fill)) std::fill(buffer->data.begin(), buffer->data.end(), fill);
+    matrix.setBuffer(std::move(buffer));
     return matrix;
 }
 
 Value castToMatrix64(const Value& value, const std::string& target)
 {
     if (target == kMatrixType && value.type == kRowsType) return rowsToMatrix(value);
-    if (target == kRowsType && value.type == kMatrixType && value.buffer) return matrixToRows(*value.buffer);
+    if (target == kRowsType && value.type == kMatrixType && value.buffer()) return matrixToRows(*value.buffer());
     throw std::invalid_argument("Invalid matrix64 conversion");
 }
 

@@ -11,9 +11,12 @@ namespace vek::numeric {
 
 constexpr std::uint64_t kBufferElementBudget = 16777216;
 
-// A dense row-major block of doubles with one to four axes.
-class Buffer {
+// A dense row-major block of doubles with one to four axes: the heap payload
+// of a matrix64.
+class Buffer final : public ValuePayload {
 public:
+    Buffer() : ValuePayload(Kind::Buffer) {}
+
     std::array<std::uint64_t, 4> dims{};
     std::array<std::uint64_t, 4> strides{};
     std::uint64_t rank = 0;
@@ -25,7 +28,7 @@ public:
 };
 
 // Throws std::invalid_argument / std::length_error with the buffer messages.
-std::shared_ptr<Buffer> makeBuffer(const std::vector<std::uint64_t>& shape);
+PayloadPtr<Buffer> makeBuffer(const std::vector<std::uint64_t>& shape);
 
 }  // namespace vek::numeric
 

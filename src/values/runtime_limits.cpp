@@ -125,7 +125,7 @@ std::uint64_t memoryEstimate(const Value& value)
     const auto& elements = value.elements();
     std::uint64_t estimate = kRecordBytes + kRecordBytes * elements.capacity();
     for (const Value& element : elements) estimate += memoryEstimate(element) - kRecordBytes;
-    if (value.buffer) estimate += sizeof(double) * value.buffer->data.capacity();
+    if (const numeric::Buffer* buffer = value.buffer()) estimate += sizeof(double) * buffer->data.capacity();
     return estimate;
 }
 

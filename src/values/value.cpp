@@ -11,47 +11,111 @@
 
 namespace vek {
 
-const std::vector<Value>& Value::elements() const
+static_assert(sizeof(void*) != 8 || sizeof(Value) == 24, "a value is its type handle, its scalar and its heap handle");
+
+void releasePayload(const ValuePayload* payload) noexcept
+{
+    if (payload->holders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    switch (payload->kind()) {
+    case ValuePayload::Kind::Text: delete static_cast<const TextPayload*>(payload); return;
+    case ValuePayload::Kind::Elements: delete static_cast<const ElementsPayload*>(payload); return;
+    case ValuePayload::Kind::Buffer: delete static_cast<const numeric::Buffer*>(payload); return;
+    }
+}
+
+const std::string& Value::noText() noexcept
+{
+    static const std::string none;
+    return none;
+}
+
+void Value::setText(std::string text)
+{
+    ValuePayload* held = ownPayload();
+    if (text.empty()) return replacePayload(nullptr);
+    if (held && held->kind() == ValuePayload::Kind::Text && held->soleHolder()) {
+        static_cast<TextPayload*>(held)->text = std::move(text);
+        return;
+    }
+    replacePayload(new TextPayload(std::move(text)));
+}
+
+std::string& Value::mutableText()
+{
+    ValuePayload* held = ownPayload();
+    if (!held || held->kind() != ValuePayload::Kind::Text) {
+        replacePayload(new TextPayload(std::string()));
+    } else if (!held->soleHolder()) {
+        replacePayload(new TextPayload(static_cast<TextPayload*>(held)->text));
+    }
+    return static_cast<TextPayload*>(ownPayload())->text;
+}
+
+const std::vector<Value>& Value::noElements() noexcept
 {
     static const std::vector<Value> none;
-    return elements_ ? *elements_ : none;
+    return none;
 }
 
 std::vector<Value>& Value::mutableElements()
 {
-    if (!elements_) {
-        elements_ = std::make_shared<std::vector<Value>>();
-    } else if (elements_.use_count() > 1) {
-        // One level only: the copied items still share their own elements.
-        elements_ = std::make_shared<std::vector<Value>>(*elements_);
-    } else {
-        // A holder on another thread may just have let go: see its reads done before writing.
-        std::atomic_thread_fence(std::memory_order_acquire);
+    ValuePayload* held = ownPayload();
+    if (!held || held->kind() != ValuePayload::Kind::Elements) {
+        replacePayload(new ElementsPayload());
+    } else if (!held->soleHolder()) {
+        // One level only: the copied items still share their own payloads.
+        replacePayload(new ElementsPayload(static_cast<ElementsPayload*>(held)->elements));
     }
-    return *elements_;
+    return static_cast<ElementsPayload*>(ownPayload())->elements;
 }
 
 void Value::setElements(std::vector<Value> elements)
 {
-    elements_ = std::make_shared<std::vector<Value>>(std::move(elements));
+    replacePayload(new ElementsPayload(std::move(elements)));
+}
+
+const numeric::Buffer* Value::buffer() const noexcept
+{
+    const ValuePayload* held = payload();
+    return held && held->kind() == ValuePayload::Kind::Buffer ? static_cast<const numeric::Buffer*>(held) : nullptr;
+}
+
+numeric::Buffer& Value::mutableBuffer()
+{
+    auto* held = static_cast<numeric::Buffer*>(ownPayload());
+    if (!held->soleHolder()) replacePayload(held = new numeric::Buffer(*held));
+    return *held;
+}
+
+void Value::setBuffer(PayloadPtr<numeric::Buffer> buffer) noexcept
+{
+    replacePayload(buffer.release());
+}
+
+PayloadPtr<const numeric::Buffer> Value::sharedBuffer() const noexcept
+{
+    const numeric::Buffer* held = buffer();
+    if (!held) return {};
+    held->retain();
+    return PayloadPtr<const numeric::Buffer>::adopt(held);
 }
 
 bool Value::operator<(const Value& other) const
 {
     const CommonTypes& types = commonTypes();
-    if (type == types.int64) return intValue < other.intValue;
-    if (type == types.float64) return floatValue < other.floatValue;
-    if (type == types.boolean) return !boolValue && other.boolValue;
-    return text < other.text;
+    if (type == types.int64) return intValue() < other.intValue();
+    if (type == types.float64) return floatValue() < other.floatValue();
+    if (type == types.boolean) return !boolValue() && other.boolValue();
+    return text() < other.text();
 }
 
 bool scalarEquals(const Value& a, const Value& b)
 {
     const CommonTypes& types = commonTypes();
-    if (a.type == types.int64) return a.intValue == b.intValue;
-    if (a.type == types.float64) return a.floatValue == b.floatValue;
-    if (a.type == types.boolean) return a.boolValue == b.boolValue;
-    return a.text == b.text;
+    if (a.type == types.int64) return a.intValue() == b.intValue();
+    if (a.type == types.float64) return a.floatValue() == b.floatValue();
+    if (a.type == types.boolean) return a.boolValue() == b.boolValue();
+    return a.text() == b.text();
 }
 
 namespace {
@@ -67,9 +131,9 @@ std::string float64Text(double value)
 
 std::string matrixText(const Value& value)
 {
-    if (!value.buffer) return "matrix64[empty]";
-    return "matrix64[" + std::to_string(value.buffer->axisExtent(0)) + " x " +
-           std::to_string(value.buffer->axisExtent(1)) + "]";
+    const numeric::Buffer* buffer = value.buffer();
+    if (!buffer) return "matrix64[empty]";
+    return "matrix64[" + std::to_string(buffer->axisExtent(0)) + " x " + std::to_string(buffer->axisExtent(1)) + "]";
 }
 
 // True when only white space is left in the stream.
@@ -107,15 +171,15 @@ bool readBool(std::istream& stream, bool& flag)
 std::string valueText(const Value& value)
 {
     const CommonTypes& types = commonTypes();
-    if (value.type == types.int64) return std::to_string(value.intValue);
-    if (value.type == types.string || value.type == types.file) return value.text;
-    if (value.type == types.boolean) return value.boolValue ? "true" : "false";
-    if (value.type == types.float64) return float64Text(value.floatValue);
+    if (value.type == types.int64) return std::to_string(value.intValue());
+    if (value.type == types.string || value.type == types.file) return value.text();
+    if (value.type == types.boolean) return value.boolValue() ? "true" : "false";
+    if (value.type == types.float64) return float64Text(value.floatValue());
     if (value.type == types.matrix64) return matrixText(value);
     if (!optionalInnerType(value.type).empty()) {
         return value.elementCount() == 0 ? "<absent>" : valueText(value.elements().front());
     }
-    return float64Text(value.floatValue);
+    return float64Text(value.floatValue());
 }
 
 bool parseInputValue(const std::string& text, const std::string& type, Value& out)
@@ -123,7 +187,7 @@ bool parseInputValue(const std::string& text, const std::string& type, Value& ou
     Value parsed;
     parsed.type = type;
     if (type == "string") {
-        parsed.text = text;
+        parsed.setText(text);
         out = std::move(parsed);
         return true;
     }
@@ -131,11 +195,17 @@ bool parseInputValue(const std::string& text, const std::string& type, Value& ou
     stream.imbue(std::locale::classic());
     bool ok = false;
     if (type == "int64") {
-        ok = readNumber(stream, parsed.intValue);
+        std::int64_t number = 0;
+        ok = readNumber(stream, number);
+        parsed.setIntValue(number);
     } else if (type == "float64") {
-        ok = readNumber(stream, parsed.floatValue) && std::isfinite(parsed.floatValue);
+        double number = 0.0;
+        ok = readNumber(stream, number) && std::isfinite(number);
+        parsed.setFloatValue(number);
     } else if (type == "bool") {
-        ok = readBool(stream, parsed.boolValue);
+        bool flag = false;
+        ok = readBool(stream, flag);
+        parsed.setBoolValue(flag);
     }
     if (ok) out = std::move(parsed);
     return ok;

@@ -38,7 +38,7 @@ Value withElements(const std::string& type, std::size_t count)
 Value matrixOf(std::uint64_t rows, std::uint64_t columns, std::vector<double> data)
 {
     Value matrix = makeMatrix64(rows, columns, 0.0);
-    matrix.buffer->data = std::move(data);
+    matrix.mutableBuffer().data = std::move(data);
     return matrix;
 }
 
@@ -46,7 +46,7 @@ Value textValue(const std::string& text)
 {
     Value value;
     value.type = "string";
-    value.text = text;
+    value.setText(text);
     return value;
 }
 

@@ -59,15 +59,15 @@ private:
         vek::Value value;
         if (kind == "neg") {
             value = evaluate(node.member("expr"));
-            value.intValue = -value.intValue;
+            value.setIntValue(-value.intValue());
         } else if (kind == "file") {
             value.type = "file";
-            value.text = evaluate(node.member("value")).text;
+            value.setText(evaluate(node.member("value")).text());
         } else {
             value.type = node.member("type").text;
             const std::string& payload = node.member("value").text;
-            if (value.type == "int64") value.intValue = std::stoll(payload);
-            if (value.type == "string") value.text = payload;
+            if (value.type == "int64") value.setIntValue(std::stoll(payload));
+            if (value.type == "string") value.setText(payload);
         }
         return value;
     }
@@ -77,7 +77,7 @@ inline vek::Value stringValue(const std::string& text)
 {
     vek::Value value;
     value.type = "string";
-    value.text = text;
+    value.setText(text);
     return value;
 }
 
@@ -104,7 +104,7 @@ inline std::vector<std::vector<std::int64_t>> cellsOf(const vek::Value& matrix)
     std::vector<std::vector<std::int64_t>> rows;
     for (const vek::Value& row : matrix.elements()) {
         rows.emplace_back();
-        for (const vek::Value& cell : row.elements()) rows.back().push_back(cell.intValue);
+        for (const vek::Value& cell : row.elements()) rows.back().push_back(cell.intValue());
     }
     return rows;
 }

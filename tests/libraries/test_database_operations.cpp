@@ -78,17 +78,20 @@ private:
         Value value;
         value.type = node.member("type").text;
         const J& payload = node.member("value");
-        if (value.type == "int64") value.intValue = std::stoll(payload.text);
-        if (value.type == "float64") value.floatValue = std::stod(payload.text);
-        if (value.type == "bool") value.boolValue = payload.boolValue;
-        if (value.type == "string") value.text = payload.text;
+        if (value.type == "int64") value.setIntValue(std::stoll(payload.text));
+        if (value.type == "float64") value.setFloatValue(std::stod(payload.text));
+        if (value.type == "bool") value.setBoolValue(payload.boolValue);
+        if (value.type == "string") value.setText(payload.text);
         return value;
     }
 
     static Value negated(Value value)
     {
-        value.intValue = -value.intValue;
-        value.floatValue = -value.floatValue;
+        if (value.type == "float64") {
+            value.setFloatValue(-value.floatValue());
+        } else {
+            value.setIntValue(-value.intValue());
+        }
         return value;
     }
 };
@@ -100,10 +103,10 @@ std::string outcome(FakeRun& run, const std::string& expression)
 {
     try {
         const Value value = run.evaluate(parse(expression));
-        if (value.type == "int64") return std::to_string(value.intValue);
-        if (value.type == "float64") return std::to_string(value.floatValue);
-        if (value.type == "bool") return value.boolValue ? "true" : "false";
-        return value.text;
+        if (value.type == "int64") return std::to_string(value.intValue());
+        if (value.type == "float64") return std::to_string(value.floatValue());
+        if (value.type == "bool") return value.boolValue() ? "true" : "false";
+        return value.text();
     } catch (const vek::RuntimeError& error) {
         return error.what();
     }
@@ -128,7 +131,7 @@ TEST_F(DatabaseOperations, CreatesTheSchemaElementAndNoRows)
     std::vector<std::string> texts;
     for (const Value& text : schema.elements()) {
         EXPECT_EQ(text.type, "string");
-        texts.push_back(text.text);
+        texts.push_back(text.text());
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"id", "int64", "name", "string"}));
 }

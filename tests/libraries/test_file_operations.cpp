@@ -98,7 +98,7 @@ TEST_F(FileStatements, ReadsStoreTheFileUnchanged)
     execute(text, fileStatement("io.read", {{"file", kFile}, {"target", "t"}}), folder.services());
     EXPECT_EQ(text.error, "");
     EXPECT_EQ(text.run["t"].type, "string");
-    EXPECT_EQ(text.run["t"].text, folder.contents);
+    EXPECT_EQ(text.run["t"].text(), folder.contents);
     EXPECT_EQ(folder.calls, (std::vector<std::string>{"readText a.txt"}));
 
     Outcome bytes;
@@ -106,7 +106,7 @@ TEST_F(FileStatements, ReadsStoreTheFileUnchanged)
     execute(bytes, fileStatement("io.binary_read", {{"file", kFile}, {"target", "t"}}), folder.services());
     EXPECT_EQ(bytes.run["t"].type, "int64[]");
     std::vector<std::int64_t> values;
-    for (const Value& byte : bytes.run["t"].elements()) values.push_back(byte.intValue);
+    for (const Value& byte : bytes.run["t"].elements()) values.push_back(byte.intValue());
     EXPECT_EQ(values, (std::vector<std::int64_t>{0xEF, 0xBB, 0xBF, 'l', 'i', 'n', 'e', 13, 10, 0, 'e', 'n', 'd'}));
 
     folder.contents.clear();
@@ -251,7 +251,7 @@ TEST_F(FileStatements, ServiceFailuresPassThroughAtTheStatement)
         EXPECT_EQ(std::string(error.what()), "Not a regular file in the data folder");
     }
     EXPECT_EQ(outcome.run.located, "io");
-    EXPECT_EQ(outcome.run["t"].text, "old");
+    EXPECT_EQ(outcome.run["t"].text(), "old");
 }
 
 // ---- io.listdir ----
@@ -291,7 +291,7 @@ std::vector<std::vector<std::string>> rowsOf(const Value& table)
     for (std::size_t i = 1; i < table.elementCount(); ++i) {
         rows.emplace_back();
         for (const Value& field : table.elements()[i].elements())
-            rows.back().push_back(field.type == "int64" ? std::to_string(field.intValue) : field.text);
+            rows.back().push_back(field.type == "int64" ? std::to_string(field.intValue()) : field.text());
     }
     return rows;
 }
@@ -322,7 +322,7 @@ TEST_F(FileStatements, ListingFillsTheDatabaseInItsOwnColumnOrder)
     EXPECT_EQ(folder.calls, (std::vector<std::string>{"listDirectory sub/dir"}));
     EXPECT_EQ(outcome.run["t"].type, "database");
     EXPECT_EQ(outcome.run["t"].elements().front().elementCount(), 12u);
-    EXPECT_EQ(outcome.run["t"].elements().front().elements()[4].text, "path");
+    EXPECT_EQ(outcome.run["t"].elements().front().elements()[4].text(), "path");
     EXPECT_EQ(rowsOf(outcome.run["t"]), (std::vector<std::vector<std::string>>{
                                             {"a.tar.gz", "file", "sub/dir/a.tar.gz", "12", "2024-05-01T08:30:00Z",
                                              "gz"},
@@ -330,7 +330,7 @@ TEST_F(FileStatements, ListingFillsTheDatabaseInItsOwnColumnOrder)
                                             {"odd:name", "skipped", "sub/dir/odd:name", "0", "", ""},
                                         }));
     EXPECT_EQ(outcome.run["e"].type, "string");
-    EXPECT_EQ(outcome.run["e"].text, "");
+    EXPECT_EQ(outcome.run["e"].text(), "");
 
     folder.listing.entries = {entry("top.txt", "top.txt", "file", 3, "txt", "2024-01-01T00:00:00Z")};
     outcome = listed("\"\"", database(kListingHeader), folder);
@@ -346,7 +346,7 @@ TEST_F(FileStatements, AFailedListingIsNoRunError)
     const Outcome outcome = listed("\"missing\"", database(kListingHeader, {{"old", "row"}}), folder);
     EXPECT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.run["t"].elementCount(), 1u);
-    EXPECT_EQ(outcome.run["e"].text, "Not an accessible regular directory: /granted/missing");
+    EXPECT_EQ(outcome.run["e"].text(), "Not an accessible regular directory: /granted/missing");
 }
 
 TEST_F(FileStatements, ListingRefusalsWriteNeitherOutput)
@@ -392,7 +392,7 @@ TEST_F(FileStatements, ListingRefusalsWriteNeitherOutput)
         const Outcome outcome = listed(c.folderText, database(c.header, {{"kept"}}), folder);
         EXPECT_EQ(outcome.error, c.error) << c.folderText;
         EXPECT_EQ(outcome.run.stores, 0) << c.error;
-        EXPECT_EQ(outcome.run["e"].text, "old error") << c.error;
+        EXPECT_EQ(outcome.run["e"].text(), "old error") << c.error;
     }
 
     FakeFolder folder;
@@ -412,7 +412,7 @@ TEST(DirectoryFields, HoldAtMost4096Bytes)
 {
     const Value field = vek::library::directoryFieldValue(std::string(4096, 'x'));
     EXPECT_EQ(field.type, "string");
-    EXPECT_EQ(field.text.size(), 4096u);
+    EXPECT_EQ(field.text().size(), 4096u);
     EXPECT_EQ(vek_test::errorOf([] { vek::library::directoryFieldValue(std::string(4097, 'x')); }),
               "Directory field too long");
 }

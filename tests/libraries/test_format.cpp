@@ -24,7 +24,7 @@ Value real(double number)
 {
     Value value;
     value.type = "float64";
-    value.floatValue = number;
+    value.setFloatValue(number);
     return value;
 }
 
@@ -32,7 +32,7 @@ Value text(const std::string& bytes)
 {
     Value value;
     value.type = "string";
-    value.text = bytes;
+    value.setText(bytes);
     return value;
 }
 
@@ -57,7 +57,7 @@ std::string formatted(const std::vector<Value>& arguments)
 void expectCases(const std::vector<FormatCase>& cases)
 {
     for (const FormatCase& c : cases) {
-        const std::string format = c.arguments.empty() ? "(none)" : c.arguments.front().text;
+        const std::string format = c.arguments.empty() ? "(none)" : c.arguments.front().text();
         EXPECT_EQ(formatted(c.arguments), c.expected) << format;
     }
 }

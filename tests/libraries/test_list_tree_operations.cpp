@@ -154,10 +154,13 @@ private:
         Value value;
         value.type = expression.member("type").text;
         const std::string& text = expression.member("value").text;
-        if (value.type == "int64")
-            vek::parseCanonicalInt64(text, value.intValue);
-        else
-            value.text = text;
+        if (value.type == "int64") {
+            std::int64_t number = 0;
+            vek::parseCanonicalInt64(text, number);
+            value.setIntValue(number);
+        } else {
+            value.setText(text);
+        }
         return value;
     }
 
@@ -324,7 +327,7 @@ TEST(TreeFunctions, TreeMakesAOneNodeTreeOfTheRootsType)
     const Value words = vek::library::evalTreeBuiltin(
         object({{"kind", str("tree")}, {"value", literalNode("string", "root")}}), runtime.callbacks);
     EXPECT_EQ(words.type, "tree<string>");
-    EXPECT_EQ(words.elements().front().elements()[1].text, "root");
+    EXPECT_EQ(words.elements().front().elements()[1].text(), "root");
 }
 
 TEST(TreeFunctions, ReadOneNodeOrFailOutsideTheTree)

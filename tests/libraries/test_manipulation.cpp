@@ -31,7 +31,7 @@ Value real(double number)
 {
     Value value;
     value.type = "float64";
-    value.floatValue = number;
+    value.setFloatValue(number);
     return value;
 }
 
@@ -44,7 +44,7 @@ Value text(const std::string& content)
 {
     Value value;
     value.type = "string";
-    value.text = content;
+    value.setText(content);
     return value;
 }
 
@@ -93,10 +93,10 @@ Value intTree(const std::vector<std::pair<std::int64_t, std::int64_t>>& nodes)
 // "type[items]" for collections, records as "[fields]", strings quoted.
 std::string show(const Value& value)
 {
-    if (value.type == "int64") return std::to_string(value.intValue);
-    if (value.type == "float64") return std::to_string(value.floatValue);
-    if (value.type == "bool") return value.boolValue ? "true" : "false";
-    if (value.type == "string") return "'" + value.text + "'";
+    if (value.type == "int64") return std::to_string(value.intValue());
+    if (value.type == "float64") return std::to_string(value.floatValue());
+    if (value.type == "bool") return value.boolValue() ? "true" : "false";
+    if (value.type == "string") return "'" + value.text() + "'";
     std::string shown = value.type + "[";
     for (std::size_t i = 0; i < value.elementCount(); ++i) shown += (i ? "," : "") + show(value.elements()[i]);
     return shown + "]";
@@ -194,7 +194,7 @@ private:
     {
         if (node.member("kind").text == "index") {
             ValueReference base = resolve(node.member("base"));
-            base.path.push(static_cast<std::uint64_t>(evaluate(node.member("index")).intValue));
+            base.path.push(static_cast<std::uint64_t>(evaluate(node.member("index")).intValue()));
             return base;
         }
         const std::string& name = node.member("name").text;

@@ -118,7 +118,7 @@ inline vek::Value stringValue(const std::string& text)
 {
     vek::Value value;
     value.type = "string";
-    value.text = text;
+    value.setText(text);
     return value;
 }
 

@@ -259,7 +259,7 @@ TEST(ExpressionEvaluation, MatrixReadsShapesAndElements)
 {
     EvaluationHarness harness({"m", "n"});
     Value matrix = makeMatrix64(2, 3, 0.0);
-    matrix.buffer->data[5] = 6.5;
+    matrix.mutableBuffer().data[5] = 6.5;
     harness.declare("m", matrix);
     harness.declare("n", makeInt64Value(1));
     expectResults(harness, {
@@ -278,6 +278,7 @@ TEST(ExpressionEvaluation, MatrixReadsShapesAndElements)
 
 TEST(ExpressionEvaluation, UnknownKindIsUnsupported)
 {
+    // The tree outlives the run, which keeps the error location until it ends.
     const J node = newNode(QStringLiteral("bogus"));
     EvaluationHarness harness;
     const Failure failure = failureOf([&] { harness.evaluateTree(node); });
@@ -334,7 +335,7 @@ TEST(References, ReadingAMillionElementsInALoopSharesTheStorage)
     std::int64_t sum = 0;
     for (std::int64_t k = 0; k < count; ++k) {
         harness.runtime.storeThroughReference(i, makeInt64Value(k));
-        sum += harness.evaluateTree(read).intValue;
+        sum += harness.evaluateTree(read).intValue();
     }
     EXPECT_EQ(sum, 2999997);
     EXPECT_EQ(harness.runtime.readElement(a).elements().data(), storage);

@@ -46,7 +46,7 @@ Value floatItem(double number)
 {
     Value item;
     item.type = "float64";
-    item.floatValue = number;
+    item.setFloatValue(number);
     return item;
 }
 
@@ -131,12 +131,12 @@ TEST(Matrix64, FillsEveryElement)
 {
     const Value matrix = vek::makeMatrix64(4096, 4096, 1.5);
     EXPECT_EQ(matrix.type, "matrix64");
-    ASSERT_EQ(matrix.buffer->size(), 16777216u);
-    EXPECT_EQ(matrix.buffer->rank, 2u);
-    EXPECT_TRUE(std::all_of(matrix.buffer->data.begin(), matrix.buffer->data.end(), [](double x) { return x == 1.5; }));
+    ASSERT_EQ(matrix.buffer()->size(), 16777216u);
+    EXPECT_EQ(matrix.buffer()->rank, 2u);
+    EXPECT_TRUE(std::all_of(matrix.buffer()->data.begin(), matrix.buffer()->data.end(), [](double x) { return x == 1.5; }));
 
     const Value negativeZero = vek::makeMatrix64(1, 2, -0.0);
-    EXPECT_TRUE(std::signbit(negativeZero.buffer->data[1]));
+    EXPECT_TRUE(std::signbit(negativeZero.buffer()->data[1]));
 }
 
 TEST(Matrix64, CastsNestedArraysBothWays)
@@ -144,10 +144,10 @@ TEST(Matrix64, CastsNestedArraysBothWays)
     const Value source = rows({row({floatItem(1.0), floatItem(2.0)}), row({floatItem(3.0), floatItem(4.0)})});
     const Value matrix = vek::castToMatrix64(source, "matrix64");
     ASSERT_EQ(matrix.type, "matrix64");
-    EXPECT_EQ(matrix.buffer->axisExtent(0), 2u);
-    EXPECT_EQ(matrix.buffer->axisExtent(1), 2u);
-    EXPECT_EQ(matrix.buffer->data, (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
-    EXPECT_EQ(matrix.buffer->data[1 * 2 + 0], 3.0);
+    EXPECT_EQ(matrix.buffer()->axisExtent(0), 2u);
+    EXPECT_EQ(matrix.buffer()->axisExtent(1), 2u);
+    EXPECT_EQ(matrix.buffer()->data, (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
+    EXPECT_EQ(matrix.buffer()->data[1 * 2 + 0], 3.0);
 
     const Value back = vek::castToMatrix64(matrix, "float64[][]");
     ASSERT_EQ(back.type, "float64[][]");
@@ -158,24 +158,24 @@ TEST(Matrix64, CastsNestedArraysBothWays)
         ASSERT_EQ(rowValue.elementCount(), 2u);
         for (std::size_t c = 0; c < 2; ++c) {
             EXPECT_EQ(rowValue.elements()[c].type, "float64");
-            EXPECT_EQ(rowValue.elements()[c].floatValue, source.elements()[r].elements()[c].floatValue);
+            EXPECT_EQ(rowValue.elements()[c].floatValue(), source.elements()[r].elements()[c].floatValue());
         }
     }
 
     const Value wide = vek::castToMatrix64(rows({row({floatItem(1.0), floatItem(2.0), floatItem(3.0)})}), "matrix64");
-    EXPECT_EQ(wide.buffer->dims, (std::array<std::uint64_t, 4>{1, 3, 0, 0}));
+    EXPECT_EQ(wide.buffer()->dims, (std::array<std::uint64_t, 4>{1, 3, 0, 0}));
 }
 
 TEST_F(Matrix64Limits, CastRefusesWhatIsNotAMatrix)
 {
     Value intItem;
     intItem.type = "int64";
-    intItem.intValue = 1;
+    intItem.setIntValue(1);
     Value noBuffer;
     noBuffer.type = "matrix64";
     Value rankOne;
     rankOne.type = "matrix64";
-    rankOne.buffer = vek::numeric::makeBuffer({3});
+    rankOne.setBuffer(vek::numeric::makeBuffer({3}));
     const Value square = vek::makeMatrix64(2, 2, 0.0);
     const Value good = rows({row({floatItem(1.0)})});
 

@@ -546,7 +546,7 @@ Value floatRows(std::initializer_list<std::vector<double>> rows)
         for (const double x : row) {
             Value cell;
             cell.type = "float64";
-            cell.floatValue = x;
+            cell.setFloatValue(x);
             cells.push_back(cell);
         }
         Value line;
@@ -564,8 +564,8 @@ Value matrixOf(std::vector<std::uint64_t> shape, std::vector<double> data)
 {
     Value matrix;
     matrix.type = "matrix64";
-    matrix.buffer = numeric::makeBuffer(shape);
-    matrix.buffer->data = std::move(data);
+    matrix.setBuffer(numeric::makeBuffer(shape));
+    matrix.mutableBuffer().data = std::move(data);
     return matrix;
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ Value floatValue(double number)
 {
     Value value;
     value.type = "float64";
-    value.floatValue = number;
+    value.setFloatValue(number);
     return value;
 }
 
@@ -26,7 +27,7 @@ Value textValue(const std::string& type, const std::string& text)
 {
     Value value;
     value.type = type;
-    value.text = text;
+    value.setText(text);
     return value;
 }
 
@@ -117,7 +118,7 @@ TEST(ValueText, MatrixWithoutTwoAxesIsOutOfRange)
 {
     Value matrix;
     matrix.type = "matrix64";
-    matrix.buffer = vek::numeric::makeBuffer({4});
+    matrix.setBuffer(vek::numeric::makeBuffer({4}));
     EXPECT_THROW(vek::valueText(matrix), std::out_of_range);
 }
 
@@ -173,7 +174,7 @@ TEST(ParseInputValue, ConvertsOrRefusesAnswers)
             EXPECT_EQ(vek::valueText(out), c.printed) << c.type << " '" << c.text << "'";
         } else {
             EXPECT_EQ(out.type, "string") << c.text;
-            EXPECT_EQ(out.text, "untouched") << c.text;
+            EXPECT_EQ(out.text(), "untouched") << c.text;
         }
     }
 }
@@ -184,7 +185,7 @@ TEST(ParseInputValue, ReadsNumbersInTheClassicLocale)
     if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
     Value out;
     ASSERT_TRUE(vek::parseInputValue("2.25", "float64", out));
-    EXPECT_EQ(out.floatValue, 2.25);
+    EXPECT_EQ(out.floatValue(), 2.25);
     EXPECT_FALSE(vek::parseInputValue("2,25", "float64", out));
     EXPECT_FALSE(vek::parseInputValue("1.000", "int64", out));
 }
@@ -226,10 +227,10 @@ TEST(ValueCopy, ChangingANestedElementOfACopyLeavesTheSourceUnchanged)
     const Value source = arrayOf("int64[][]", {row0, row1});
 
     Value copy = source;
-    copy.mutableElements()[0].mutableElements()[1].intValue = 20;
+    copy.mutableElements()[0].mutableElements()[1].setIntValue(20);
 
-    EXPECT_EQ(source.elements()[0].elements()[1].intValue, 2);
-    EXPECT_EQ(copy.elements()[0].elements()[1].intValue, 20);
+    EXPECT_EQ(source.elements()[0].elements()[1].intValue(), 2);
+    EXPECT_EQ(copy.elements()[0].elements()[1].intValue(), 20);
     // The untouched row is still shared, the written one is not.
     EXPECT_EQ(&copy.elements()[1].elements(), &source.elements()[1].elements());
     EXPECT_NE(&copy.elements()[0].elements(), &source.elements()[0].elements());
@@ -253,43 +254,146 @@ TEST(ValueCopy, CopyingALargeArraySharesItsStorage)
     EXPECT_EQ(&copy.elements(), &source.elements());
     EXPECT_EQ(&assigned.elements(), &source.elements());
 
-    copy.mutableElements()[999999].intValue = 5;
+    copy.mutableElements()[999999].setIntValue(5);
     EXPECT_NE(&copy.elements(), &source.elements());
-    EXPECT_EQ(source.elements()[999999].intValue, 1);
-    EXPECT_EQ(copy.elements()[999999].intValue, 5);
+    EXPECT_EQ(source.elements()[999999].intValue(), 1);
+    EXPECT_EQ(copy.elements()[999999].intValue(), 5);
 }
 
 TEST(ValueCopy, MatrixCopiesShareTheBuffer)
 {
     const Value source = vek::makeMatrix64(2, 2, 1.0);
     const Value copy = source;
-    EXPECT_EQ(copy.buffer, source.buffer);
-    EXPECT_EQ(source.buffer.use_count(), 2);
+    EXPECT_EQ(copy.buffer(), source.buffer());
+    EXPECT_EQ(source.buffer()->holders(), 2u);
 }
 
+TEST(ValueCopy, WritingAMatrixCopyDetachesItsBuffer)
+{
+    const Value source = vek::makeMatrix64(2, 2, 1.0);
+    Value copy = source;
+    copy.mutableBuffer().data[3] = 7.0;
+    EXPECT_NE(copy.buffer(), source.buffer());
+    EXPECT_EQ(source.buffer()->data[3], 1.0);
+    EXPECT_EQ(copy.buffer()->data[3], 7.0);
+    EXPECT_EQ(source.buffer()->holders(), 1u);
+}
+
+// Each heap payload kind, with a scalar beside it.
 TEST(ValueMove, LeavesTheSourceEmptyAndKeepsThePayloads)
 {
-    Value source = arrayOf("string[]", {textValue("string", "x")});
-    source.text = "payload";
-    source.intValue = 4;
-    source.buffer = vek::numeric::makeBuffer({1});
-    const auto* storage = &source.elements();
+    Value text = textValue("string", "payload");
+    Value elements = arrayOf("string[]", {textValue("string", "x")});
+    Value matrix = vek::makeMatrix64(1, 1, 2.5);
+    for (Value* source : {&text, &elements, &matrix}) {
+        source->setIntValue(4);
+        const std::string type = source->type;
+        const std::string expectedText = source->text();
+        const auto* storage = &source->elements();
+        const auto* buffer = source->buffer();
 
-    Value constructed(std::move(source));
-    Value assigned;
-    assigned = std::move(constructed);
+        Value constructed(std::move(*source));
+        Value assigned;
+        assigned = std::move(constructed);
 
-    for (const Value* moved : {&source, &constructed}) {
-        EXPECT_TRUE(moved->type.empty());
-        EXPECT_TRUE(moved->text.empty());
-        EXPECT_EQ(moved->elementCount(), 0u);
-        EXPECT_EQ(moved->buffer, nullptr);
+        for (const Value* moved : {source, &constructed}) {
+            EXPECT_TRUE(moved->type.empty());
+            EXPECT_TRUE(moved->text().empty());
+            EXPECT_EQ(moved->elementCount(), 0u);
+            EXPECT_EQ(moved->buffer(), nullptr);
+        }
+        EXPECT_EQ(assigned.type, type);
+        EXPECT_EQ(assigned.text(), expectedText);
+        EXPECT_EQ(assigned.intValue(), 4);
+        EXPECT_EQ(&assigned.elements(), storage);
+        EXPECT_EQ(assigned.buffer(), buffer);
     }
-    EXPECT_EQ(assigned.type, "string[]");
-    EXPECT_EQ(assigned.text, "payload");
-    EXPECT_EQ(assigned.intValue, 4);
-    EXPECT_EQ(&assigned.elements(), storage);
-    EXPECT_NE(assigned.buffer, nullptr);
+}
+
+// A payload a value does not hold reads as that of a fresh value.
+TEST(ValuePayloads, AValueReadsOnlyThePayloadItHolds)
+{
+    struct Case {
+        const char* name;
+        Value value;
+        std::int64_t intPayload;
+        double floatPayload;
+        bool boolPayload;
+        std::string text;
+        std::size_t elements;
+        bool buffer;
+    };
+    const std::vector<Case> cases = {
+        {"fresh", Value(), 0, 0.0, false, "", 0, false},
+        {"int64", vek::makeInt64Value(-7), -7, 0.0, false, "", 0, false},
+        {"float64", floatValue(2.5), 0, 2.5, false, "", 0, false},
+        {"bool", vek::makeBoolValue(true), 0, 0.0, true, "", 0, false},
+        {"string", textValue("string", "abc"), 0, 0.0, false, "abc", 0, false},
+        {"array", arrayOf("int64[]", {vek::makeInt64Value(1)}), 0, 0.0, false, "", 1, false},
+        {"matrix", vek::makeMatrix64(1, 2, 1.0), 0, 0.0, false, "", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.intValue(), c.intPayload);
+        EXPECT_EQ(c.value.floatValue(), c.floatPayload);
+        EXPECT_EQ(c.value.boolValue(), c.boolPayload);
+        EXPECT_EQ(c.value.text(), c.text);
+        EXPECT_EQ(c.value.elementCount(), c.elements);
+        EXPECT_EQ(c.value.buffer() != nullptr, c.buffer);
+
+        // Becoming a scalar lets every other payload go.
+        Value scalar = c.value;
+        scalar.assignFloat64(0.5);
+        EXPECT_EQ(scalar.type, "float64");
+        EXPECT_EQ(scalar.intValue(), 0);
+        EXPECT_EQ(scalar.floatValue(), 0.5);
+        EXPECT_TRUE(scalar.text().empty());
+        EXPECT_EQ(scalar.elementCount(), 0u);
+        EXPECT_EQ(scalar.buffer(), nullptr);
+    }
+}
+
+TEST(ValueCopy, TextCopiesShareTheTextUntilOneIsWritten)
+{
+    const Value source = textValue("string", std::string(100, 'a'));
+    Value appended = source;
+    Value replaced = source;
+    EXPECT_EQ(&appended.text(), &source.text());
+
+    appended.mutableText() += "!";
+    replaced.setText("other");
+    EXPECT_NE(&appended.text(), &source.text());
+    EXPECT_EQ(source.text(), std::string(100, 'a'));
+    EXPECT_EQ(appended.text(), std::string(100, 'a') + "!");
+    EXPECT_EQ(replaced.text(), "other");
+
+    // The sole holder writes in place.
+    const std::string* storage = &appended.text();
+    appended.mutableText() += "?";
+    EXPECT_EQ(&appended.text(), storage);
+    replaced.setText("");
+    EXPECT_TRUE(replaced.text().empty());
+}
+
+// Parallel branches copy and let go of shared values on their own threads.
+TEST(ValueCopy, CopiesOnManyThreadsCountEveryHolder)
+{
+    std::vector<Value> items;
+    for (int i = 0; i < 64; ++i) items.push_back(textValue("string", "item " + std::to_string(i)));
+    const Value shared = arrayOf("string[]", std::move(items));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&shared, t] {
+            for (int round = 0; round < 2000; ++round) {
+                Value copy = shared;
+                Value item = copy.elements()[static_cast<std::size_t>(round % 64)];
+                copy.mutableElements()[0].mutableText() += std::to_string(t);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(shared.elements()[0].text(), "item 0");
+    for (const Value& item : shared.elements()) EXPECT_EQ(item.text().rfind("item ", 0), 0u);
 }
 
 TEST(ValueMove, SelfAndDescendantAssignmentsAreSafe)
@@ -305,7 +409,7 @@ TEST(ValueMove, SelfAndDescendantAssignmentsAreSafe)
     nested = std::move(nested.mutableElements()[0]);
     EXPECT_EQ(nested.type, "string[]");
     ASSERT_EQ(nested.elementCount(), 1u);
-    EXPECT_EQ(nested.elements()[0].text, "deep");
+    EXPECT_EQ(nested.elements()[0].text(), "deep");
 
     Value copied = arrayOf("string[][]", {arrayOf("string[]", {textValue("string", "kept")})});
     copied = copied.elements()[0];
