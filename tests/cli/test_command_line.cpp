@@ -146,14 +146,9 @@ TEST_P(WindowModeCommandLine, ExitCodeAndMessage)
     expectOutcome(GetParam(), runEditor(GetParam().arguments, QStringLiteral("offscreen")));
 }
 
-const QString kEditorUnavailable = QStringLiteral("The editor mode is not available in this build\n");
-
 // --run without --close waits for the user to close the console, so every
 // run row closes at the end.
 const CommandLineCase kWindowModeCases[] = {
-    {"editor_without_document", {}, 2, "", kEditorUnavailable},
-    {"editor_with_document", {kHello}, 2, "", kEditorUnavailable},
-    {"single_hyphen_is_a_document_path", {"-program.vek"}, 2, "", kEditorUnavailable},
     {"run_validates_first", {"--run", fixture("two_errors.vek"), "--close"}, 1, "",
      "E_TYPE: Expected int64, got float64\n"},
     {"run_completes", {"--run", kHello, "--close"}, 0, kHelloOutput, "Completed\n"},
@@ -169,6 +164,33 @@ const CommandLineCase kWindowModeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowModeCommandLine, ::testing::ValuesIn(kWindowModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The editor mode opens its window and keeps it until the user closes it: the
+// process is still running once its event loop has written the settings.
+TEST(EditorMode, OpensItsWindowAndWaitsForTheUser)
+{
+    const QStringList cases[] = {{}, {kHello}, {QStringLiteral("-program.vek")}};
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const QTemporaryDir runtimeFolder;
+        const QTemporaryDir configurationFolder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configurationFolder.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VEK_EDITOR_BINARY), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        const QString settingsFile = configurationFolder.path() + QStringLiteral("/Lumora Varnesi/VEK Editor.conf");
+        for (int waited = 0; waited < 300 && !QFile::exists(settingsFile); ++waited)
+            process.waitForFinished(100);
+        EXPECT_TRUE(QFile::exists(settingsFile));
+        EXPECT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+        process.kill();
+        process.waitForFinished();
+    }
+}
 
 // A FIFO without a writer, a device that never ends and a folder are refused
 // at once as unreadable files, in both document modes; a program that hung in

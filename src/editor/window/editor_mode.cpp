@@ -1,0 +1,19 @@
+// The editor mode of the command line: the Editor window until it is closed.
+#include "console/message_box.h"
+#include "console/window_modes.h"
+#include "editor/window/editor.h"
+
+#include <QApplication>
+
+namespace vek {
+
+int runEditorMode(const QString& documentPath)
+{
+    Editor editor;
+    if (!documentPath.isEmpty())
+        writeMessageLine(stderr, QStringLiteral("The editor does not open documents yet; not opened: ") + documentPath);
+    editor.show();
+    return QApplication::exec();
+}
+
+}  // namespace vek

@@ -1,0 +1,13 @@
+#pragma once
+
+class Ui_EditorWindow;
+
+namespace vek {
+
+// Sets the texts of the form's menus, actions and panels in one language:
+// English when `english`, else Italian. Texts that have one form in both
+// languages, and those that other commands own (dock titles of a run, the
+// debugger status, the problem count), are left as they are.
+void applyFormTexts(Ui_EditorWindow& form, bool english);
+
+}  // namespace vek
