@@ -39,7 +39,7 @@ void checkArgument(CheckContext& context, const J& call, const J& argument, cons
 
 void checkArguments(CheckContext& context, const J& call, const FunctionSignature& signature)
 {
-    const std::vector<J>& args = call.member("args").items;
+    const NodeItems<J>& args = call.member("args").items;
     if (args.size() != signature.parameters.size()) context.addDiagnostic(call, "E_ARITY", "Wrong argument count");
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i >= signature.parameters.size()) {
@@ -123,7 +123,7 @@ ColumnMap CheckContext::databaseSchemaOf(const J& node) const
     const std::string& kind = node.member("kind").text;
     ColumnMap columns;
     if (kind == "database") {
-        const std::vector<J>& args = node.member("args").items;
+        const NodeItems<J>& args = node.member("args").items;
         for (std::size_t i = 0; i + 1 < args.size(); i += 2)
             columns[args[i].member("value").text] = args[i + 1].member("value").text;
     } else if (kind == "var") {

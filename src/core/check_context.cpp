@@ -120,7 +120,7 @@ std::vector<Diagnostic> CheckContext::validateProgram(const J& document)
 
     checkHeader(*this, document);
     requireArray(document, "functions");
-    const std::vector<J>& definitions = document.member("functions").items;
+    const NodeItems<J>& definitions = document.member("functions").items;
     for (const J& function : definitions)
         collectSignature(*this, function);
     for (const J& function : definitions)

@@ -70,7 +70,7 @@ const ArgumentRule* findArgumentRule(const std::string& kind)
 std::string typeFixedArguments(CheckContext& context, const J& node, const ArgumentRule& rule)
 {
     context.requireArray(node, "args");
-    const std::vector<J>& args = node.member("args").items;
+    const NodeItems<J>& args = node.member("args").items;
     if (args.size() != rule.count) context.addDiagnostic(node, "E_ARITY", rule.arityMessage);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const char* expected = i == rule.specialPosition ? rule.specialType : rule.argumentType;
@@ -110,7 +110,7 @@ std::string typeLiteral(CheckContext& context, const J& node)
 std::string typeFormat(CheckContext& context, const J& node)
 {
     context.requireArray(node, "args");
-    const std::vector<J>& args = node.member("args").items;
+    const NodeItems<J>& args = node.member("args").items;
     if (args.empty() || args.size() > kMaxFormatArguments)
         context.addDiagnostic(node, "E_ARITY", "format requires 1..65 arguments");
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -230,7 +230,7 @@ std::string typeFill(CheckContext& context, const J& node)
     const bool hasElement = isValidType(type, false) && rank >= 1;
     if (!hasElement || rank > 8) reportType(context, node, "Fill requires array rank 1..8");
     context.requireArray(node, "dims");
-    const std::vector<J>& dims = node.member("dims").items;
+    const NodeItems<J>& dims = node.member("dims").items;
     if (dims.size() != static_cast<std::size_t>(rank))
         context.addDiagnostic(node, "E_ARITY", "Dimension count differs from rank");
     for (const J& dim : dims) context.expectType(node, "int64", context.expressionType(dim));

@@ -140,8 +140,8 @@ J numberNode(const std::string& text)
 // The source keeps its type, with no text, items or members.
 J::J(J&& other) noexcept
     : text(std::move(other.text)),
-      items(std::move(other.items)),
       members(std::move(other.members)),
+      items(std::move(other.items)),
       type(other.type),
       boolValue(other.boolValue)
 {
@@ -154,8 +154,8 @@ J& J::operator=(J&& other) noexcept
     // Take everything out of other first: it may live inside this node.
     J taken(std::move(other));
     text = std::move(taken.text);
-    items = std::move(taken.items);
     members = std::move(taken.members);
+    items = std::move(taken.items);
     type = taken.type;
     boolValue = taken.boolValue;
     return *this;

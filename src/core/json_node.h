@@ -21,15 +21,16 @@ struct KindRef;
 
 // One node of a program document and, at the same time, one JSON value.
 // Numbers are kept as their decimal text; object members are sorted by the
-// unsigned bytes of their keys, each key a shared handle to its text. Items
-// and members each cost one pointer while empty.
+// unsigned bytes of their keys, each key a shared handle to its text. Members
+// and items each sit behind one address, null while empty; the items' six
+// bytes and the type and flag fill one word, for a node of 48 bytes.
 class J {
 public:
     enum class Type : std::uint8_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
 
     std::string text;
-    NodeItems<J> items;
     SortedMembers<J> members;
+    NodeItems<J> items;
     Type type = Type::Null;
     bool boolValue = false;
 

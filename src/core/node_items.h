@@ -1,25 +1,27 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace vek {
 
-// The elements of an array node, used as a std::vector: one pointer, null
-// until the first element, else a vector on the heap, so that the many nodes
-// without elements pay one pointer. Iterators are pointers and last, as a
-// vector's, until the next insertion or erasure.
-//
-// It reads as a `const std::vector<Value>&` wherever one is asked for. Once
-// the list has held an element, that view lasts as long as the list and
-// follows every change (emptied lists keep their vector); the view of a list
-// that never held one is a shared empty vector, which does not follow.
+// The elements of an array node, used as a std::vector. The store is null
+// while there are no elements, else one heap block of a small header and the
+// elements. Its address is kept in six bytes (the 48 bits a heap address
+// takes on the 64-bit systems this runs on), so that the node keeps two
+// bytes for its own fields. Growth by one doubles the room; reading a
+// document sizes every block exactly (resize and reserve on an empty list).
+// Iterators are pointers and last until the next insertion or erasure.
 template <typename Value>
 class NodeItems {
 public:
-    using Vector = std::vector<Value>;
     using value_type = Value;
     using size_type = std::size_t;
     using difference_type = std::ptrdiff_t;
@@ -31,44 +33,37 @@ public:
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     NodeItems() noexcept = default;
-    NodeItems(const NodeItems& other) : vector_(other.empty() ? nullptr : new Vector(*other.vector_)) {}
-    NodeItems(NodeItems&& other) noexcept : vector_(std::exchange(other.vector_, nullptr)) {}
+    NodeItems(const NodeItems& other) { adopt(copyOf(other.begin(), other.size(), other.size())); }
+    NodeItems(NodeItems&& other) noexcept : address_(other.address_) { other.address_ = {}; }
     // Copies first, so that assigning the elements of an own element is safe.
     NodeItems& operator=(const NodeItems& other)
     {
-        if (this != &other) *this = Vector(other);
+        if (this != &other) {
+            NodeItems copy(other);
+            swap(copy);
+        }
         return *this;
     }
     // Takes other's elements before letting go of its own, which may hold other.
     NodeItems& operator=(NodeItems&& other) noexcept
     {
-        Vector* const taken = std::exchange(other.vector_, nullptr);
-        if (!vector_) {
-            vector_ = taken;
-        } else if (taken) {
-            *vector_ = std::move(*taken);
-            delete taken;
-        } else {
-            vector_->clear();
-        }
+        Block* const taken = other.block();
+        other.address_ = {};
+        release(exchangeBlock(taken));
         return *this;
     }
-    NodeItems& operator=(Vector elements)
+    NodeItems& operator=(std::vector<Value> elements)
     {
-        if (vector_) {
-            *vector_ = std::move(elements);
-        } else if (!elements.empty()) {
-            vector_ = new Vector(std::move(elements));
-        }
+        NodeItems filled;
+        filled.adopt(copyOf(std::make_move_iterator(elements.begin()), elements.size(), elements.size()));
+        swap(filled);
         return *this;
     }
-    ~NodeItems() { delete vector_; }
+    ~NodeItems() { release(block()); }
 
-    operator const Vector&() const noexcept { return vector_ ? *vector_ : none(); }
-
-    iterator begin() noexcept { return vector_ ? vector_->data() : nullptr; }
+    iterator begin() noexcept { return elementsOf(block()); }
     iterator end() noexcept { return begin() + size(); }
-    const_iterator begin() const noexcept { return vector_ ? vector_->data() : nullptr; }
+    const_iterator begin() const noexcept { return elementsOf(block()); }
     const_iterator end() const noexcept { return begin() + size(); }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
@@ -77,89 +72,264 @@ public:
     const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
     const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
 
-    size_type size() const noexcept { return vector_ ? vector_->size() : 0; }
+    size_type size() const noexcept
+    {
+        const Block* const held = block();
+        return held ? held->size : 0;
+    }
     bool empty() const noexcept { return size() == 0; }
-    size_type capacity() const noexcept { return vector_ ? vector_->capacity() : 0; }
+    size_type capacity() const noexcept
+    {
+        const Block* const held = block();
+        return held ? held->capacity : 0;
+    }
 
-    reference operator[](size_type index) { return (*vector_)[index]; }
-    const_reference operator[](size_type index) const { return (*vector_)[index]; }
-    // Throws std::out_of_range past the end, as the vector's.
+    reference operator[](size_type index) noexcept { return begin()[index]; }
+    const_reference operator[](size_type index) const noexcept { return begin()[index]; }
+    // Throws std::out_of_range past the end, as a vector's.
     reference at(size_type index) { return const_cast<reference>(std::as_const(*this).at(index)); }
-    const_reference at(size_type index) const { return static_cast<const Vector&>(*this).at(index); }
-    reference front() { return (*vector_).front(); }
-    const_reference front() const { return (*vector_).front(); }
-    reference back() { return (*vector_).back(); }
-    const_reference back() const { return (*vector_).back(); }
+    const_reference at(size_type index) const
+    {
+        if (index >= size()) throw std::out_of_range("NodeItems::at: index past the end");
+        return begin()[index];
+    }
+    reference front() noexcept { return *begin(); }
+    const_reference front() const noexcept { return *begin(); }
+    reference back() noexcept { return end()[-1]; }
+    const_reference back() const noexcept { return end()[-1]; }
     Value* data() noexcept { return begin(); }
     const Value* data() const noexcept { return begin(); }
 
     void reserve(size_type count)
     {
-        if (count > 0) filled().reserve(count);
+        if (count > capacity()) moveInto(count);
     }
-    void clear() noexcept
-    {
-        if (vector_) vector_->clear();
-    }
-    void resize(size_type count)
-    {
-        if (count > 0 || vector_) filled().resize(count);
-    }
+    // Lets the block go: an emptied list holds no room.
+    void clear() noexcept { release(exchangeBlock(nullptr)); }
+    void resize(size_type count) { resizeWith(count, [](Value* place) { new (place) Value(); }); }
+    // The value may be an element of this list: it is copied out before the
+    // elements move to a larger block.
     void resize(size_type count, const Value& value)
     {
-        if (count > 0 || vector_) filled().resize(count, value);
+        if (count <= capacity()) {
+            resizeWith(count, [&value](Value* place) { new (place) Value(value); });
+            return;
+        }
+        const Value kept(value);
+        resizeWith(count, [&kept](Value* place) { new (place) Value(kept); });
     }
-    void push_back(const Value& value) { filled().push_back(value); }
-    void push_back(Value&& value) { filled().push_back(std::move(value)); }
+    void push_back(const Value& value) { emplace_back(value); }
+    void push_back(Value&& value) { emplace_back(std::move(value)); }
     template <typename... Args>
     reference emplace_back(Args&&... args)
     {
-        return filled().emplace_back(std::forward<Args>(args)...);
+        return *emplace(end(), std::forward<Args>(args)...);
     }
-    void pop_back() { vector_->pop_back(); }
+    void pop_back() noexcept { shrinkTo(size() - 1); }
 
     iterator insert(const_iterator position, const Value& value) { return emplace(position, value); }
     iterator insert(const_iterator position, Value&& value) { return emplace(position, std::move(value)); }
+    // The range may lie in this list: it is copied out before anything moves.
     template <typename InputIt>
     iterator insert(const_iterator position, InputIt first, InputIt last)
     {
         const size_type index = indexOf(position);
-        if (first == last) return begin() + index;
-        Vector& elements = filled();
-        elements.insert(elements.cbegin() + static_cast<difference_type>(index), first, last);
-        return elements.data() + index;
+        std::vector<Value> added(first, last);
+        if (added.empty()) return begin() + index;
+        const size_type count = size();
+        if (count + added.size() > capacity()) moveInto(grownCapacity(count + added.size()));
+        Value* const elements = begin();
+        for (Value& element : added) new (elements + block()->size++) Value(std::move(element));
+        std::rotate(elements + index, elements + count, elements + block()->size);
+        return elements + index;
     }
+    // The arguments may refer to an element of this list.
     template <typename... Args>
     iterator emplace(const_iterator position, Args&&... args)
     {
         const size_type index = indexOf(position);
-        Vector& elements = filled();
-        elements.emplace(elements.cbegin() + static_cast<difference_type>(index), std::forward<Args>(args)...);
-        return elements.data() + index;
+        const size_type count = size();
+        if (count == capacity()) return emplaceIntoGrown(index, std::forward<Args>(args)...);
+        Value* const elements = begin();
+        if (index == count) {
+            new (elements + count) Value(std::forward<Args>(args)...);
+        } else {
+            Value made(std::forward<Args>(args)...);
+            new (elements + count) Value(std::move(elements[count - 1]));
+            std::move_backward(elements + index, elements + count - 1, elements + count);
+            elements[index] = std::move(made);
+        }
+        ++block()->size;
+        return elements + index;
     }
     iterator erase(const_iterator position) { return erase(position, position + 1); }
     iterator erase(const_iterator first, const_iterator last)
     {
         const size_type index = indexOf(first);
         if (first == last) return begin() + index;
-        vector_->erase(vector_->cbegin() + static_cast<difference_type>(index),
-            vector_->cbegin() + static_cast<difference_type>(indexOf(last)));
+        Value* const elements = begin();
+        std::move(elements + indexOf(last), elements + size(), elements + index);
+        shrinkTo(size() - static_cast<size_type>(last - first));
         return begin() + index;
     }
 
-    void swap(NodeItems& other) noexcept { std::swap(vector_, other.vector_); }
+    void swap(NodeItems& other) noexcept { std::swap(address_, other.address_); }
 
 private:
-    static const Vector& none() noexcept
+    // The heap block: this header, then `capacity` places of which the first
+    // `size` hold elements.
+    struct alignas(alignof(void*)) Block {
+        std::uint32_t size = 0;
+        std::uint32_t capacity = 0;
+    };
+
+    // The block's address, low bits first, 16 bits a part.
+    static constexpr int kAddressParts = 3;
+    static constexpr int kAddressBits = 16 * kAddressParts;
+    struct Address {
+        std::uint16_t parts[kAddressParts] = {};
+    };
+
+    Block* block() const noexcept
     {
-        static const Vector empty;
-        return empty;
+        std::uintptr_t bits = 0;
+        for (int i = kAddressParts - 1; i >= 0; --i) bits = (bits << 16) | address_.parts[i];
+        return reinterpret_cast<Block*>(bits);
+    }
+    static Address addressOf(const Block* held) noexcept
+    {
+        std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(held);
+        Address address;
+        for (int i = 0; i < kAddressParts; ++i, bits >>= 16) address.parts[i] = static_cast<std::uint16_t>(bits);
+        return address;
+    }
+    Block* exchangeBlock(Block* held) noexcept
+    {
+        Block* const old = block();
+        address_ = addressOf(held);
+        return old;
+    }
+    void adopt(Block* held) noexcept { release(exchangeBlock(held)); }
+
+    static Value* elementsOf(Block* held) noexcept { return held ? reinterpret_cast<Value*>(held + 1) : nullptr; }
+    static const Value* elementsOf(const Block* held) noexcept
+    {
+        return held ? reinterpret_cast<const Value*>(held + 1) : nullptr;
     }
 
-    Vector& filled()
+    static constexpr std::size_t maxCapacity() noexcept
     {
-        if (!vector_) vector_ = new Vector;
-        return *vector_;
+        return std::min<std::size_t>(std::numeric_limits<std::uint32_t>::max(),
+            (std::numeric_limits<std::size_t>::max() - sizeof(Block)) / sizeof(Value));
+    }
+
+    // A block of room for `capacity` elements, or null for none. A heap
+    // address past 48 bits cannot be kept and is refused as memory that
+    // cannot be had.
+    static Block* allocate(std::size_t capacity)
+    {
+        static_assert(alignof(Value) <= alignof(Block) && sizeof(Block) % alignof(Value) == 0);
+        if (capacity == 0) return nullptr;
+        if (capacity > maxCapacity()) throw std::length_error("Too many elements in one array");
+        void* const memory = ::operator new(sizeof(Block) + capacity * sizeof(Value));
+        if (kAddressBits < 8 * sizeof(std::uintptr_t)
+            && (reinterpret_cast<std::uintptr_t>(memory) >> (kAddressBits % (8 * sizeof(std::uintptr_t)))) != 0) {
+            ::operator delete(memory);
+            throw std::bad_alloc();
+        }
+        Block* const held = new (memory) Block;
+        held->capacity = static_cast<std::uint32_t>(capacity);
+        return held;
+    }
+
+    static void release(Block* held) noexcept
+    {
+        if (!held) return;
+        Value* const elements = elementsOf(held);
+        for (std::uint32_t i = 0; i < held->size; ++i) elements[i].~Value();
+        held->~Block();
+        ::operator delete(held);
+    }
+
+    // A new block of room for `capacity` holding the first `count` elements
+    // the iterator yields; nothing is left behind when a copy throws.
+    template <typename It>
+    static Block* copyOf(It first, std::size_t count, std::size_t capacity)
+    {
+        Block* const made = allocate(capacity);
+        try {
+            for (std::size_t i = 0; i < count; ++i, ++first) {
+                new (elementsOf(made) + i) Value(*first);
+                ++made->size;
+            }
+        } catch (...) {
+            release(made);
+            throw;
+        }
+        return made;
+    }
+
+    // Room for at least `needed`: twice the present room, or exactly what is
+    // needed when that is more.
+    size_type grownCapacity(size_type needed) const
+    {
+        if (needed > maxCapacity()) throw std::length_error("Too many elements in one array");
+        return std::max<size_type>(needed, std::min<size_type>(capacity() * 2, maxCapacity()));
+    }
+
+    // Moves the elements into a block of room for `capacity`.
+    void moveInto(size_type capacity)
+    {
+        adopt(copyOf(std::make_move_iterator(begin()), size(), capacity));
+    }
+
+    template <typename... Args>
+    iterator emplaceIntoGrown(size_type index, Args&&... args)
+    {
+        Block* const grown = allocate(grownCapacity(size() + 1));
+        Value* const to = elementsOf(grown);
+        try {
+            new (to + index) Value(std::forward<Args>(args)...);
+        } catch (...) {
+            release(grown);
+            throw;
+        }
+        Value* const from = begin();
+        const size_type count = size();
+        for (size_type i = 0; i < index; ++i) new (to + i) Value(std::move(from[i]));
+        for (size_type i = index; i < count; ++i) new (to + i + 1) Value(std::move(from[i]));
+        grown->size = static_cast<std::uint32_t>(count + 1);
+        adopt(grown);
+        return to + index;
+    }
+
+    template <typename Make>
+    void resizeWith(size_type count, const Make& make)
+    {
+        const size_type present = size();
+        if (count <= present) {
+            shrinkTo(count);
+            return;
+        }
+        if (count > capacity()) moveInto(grownCapacity(count));
+        Value* const elements = begin();
+        for (size_type i = present; i < count; ++i) {
+            make(elements + i);
+            ++block()->size;
+        }
+    }
+
+    // Ends the elements at `count`; no elements, no block.
+    void shrinkTo(size_type count) noexcept
+    {
+        if (count == 0) {
+            clear();
+            return;
+        }
+        Block* const held = block();
+        Value* const elements = elementsOf(held);
+        for (size_type i = count; i < held->size; ++i) elements[i].~Value();
+        held->size = static_cast<std::uint32_t>(count);
     }
 
     size_type indexOf(const_iterator position) const noexcept
@@ -167,7 +337,7 @@ private:
         return static_cast<size_type>(position - begin());
     }
 
-    Vector* vector_ = nullptr;
+    Address address_;
 };
 
 }  // namespace vek

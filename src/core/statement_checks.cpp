@@ -94,7 +94,7 @@ bool checkNativeCall(CheckContext& context, const J& node, const std::string&)
     if (operation.empty() || operation.size() > 96)
         context.addDiagnostic(node, "E_FIELD", "Invalid external operation ID");
     context.requireArray(node, "args");
-    const std::vector<J>& args = node.member("args").items;
+    const NodeItems<J>& args = node.member("args").items;
     if (args.empty() || args.size() > 16)
         context.addDiagnostic(node, "E_ARITY", "Native call requires 1..16 matrices");
     for (const J& arg : args) {
@@ -112,7 +112,7 @@ void checkNetwork(CheckContext& context, const J& node, const std::string& kind)
     refuseInBranch(context, node, "E_EFFECT", "Network unavailable in concurrent branches");
     const LibraryRules& rules = context.libraryRules();
     const std::vector<std::string> parameters = rules.networkParameterTypes(kind);
-    const std::vector<J>& args = node.member("args").items;
+    const NodeItems<J>& args = node.member("args").items;
     if (args.size() == parameters.size()) {
         for (std::size_t i = 0; i < args.size(); ++i)
             context.expectType(node, parameters[i], context.expressionType(args[i]));
@@ -135,7 +135,7 @@ void checkTerminal(CheckContext& context, const J& node, const std::string& kind
 {
     refuseInBranch(context, node, "E_EFFECT", "Terminal unavailable in concurrent branches");
     const LibraryRules& rules = context.libraryRules();
-    const std::vector<J>& args = node.member("args").items;
+    const NodeItems<J>& args = node.member("args").items;
     if (args.size() != static_cast<std::size_t>(rules.terminalOperandCount(kind)))
         context.addDiagnostic(node, "E_ARITY", "Wrong terminal argument count");
     const std::string operandType = rules.terminalOperandType(kind);
@@ -344,7 +344,7 @@ void checkBranchBody(CheckContext& context, const J& process)
 bool checkConcurrentBlock(CheckContext& context, const J& node, const std::string& kind)
 {
     context.requireArray(node, "body");
-    const std::vector<J>& processes = node.member("body").items;
+    const NodeItems<J>& processes = node.member("body").items;
     if (kind == "fn.async") {
         if (processes.size() != 2)
             context.addDiagnostic(node, "E_PARALLEL", "Async requires exactly two processes (task, continuation)");

@@ -22,7 +22,7 @@ const std::string kStringType = "string";
 
 const J& argumentAt(const J& node, std::size_t position)
 {
-    const std::vector<J>& args = node.member(keys::kArgs).items;
+    const NodeItems<J>& args = node.member(keys::kArgs).items;
     return position < args.size() ? args[position] : nullNode();
 }
 
@@ -129,7 +129,7 @@ void reportSchema(CheckContext& context, const J& node)
     context.addDiagnostic(node, "E_SCHEMA", "Invalid database column name or type");
 }
 
-std::string inferDatabaseCreation(CheckContext& context, const J& node, const std::vector<J>& args)
+std::string inferDatabaseCreation(CheckContext& context, const J& node, const NodeItems<J>& args)
 {
     const std::uint64_t columns = runtimeLimits().databaseColumns;
     if (args.empty() || args.size() % 2 != 0 || args.size() > 2 * columns)
@@ -148,7 +148,7 @@ std::string inferDatabaseCreation(CheckContext& context, const J& node, const st
     return kDatabaseType;
 }
 
-std::string inferDatabaseQuery(CheckContext& context, const J& node, const std::vector<J>& args)
+std::string inferDatabaseQuery(CheckContext& context, const J& node, const NodeItems<J>& args)
 {
     const std::string& kind = node.member(keys::kKind).text;
     const bool search = kind == "db_find";
@@ -176,7 +176,7 @@ void checkDatabaseInsert(CheckContext& context, const J& node)
     context.expectType(node, kDatabaseType, target.type);
     if (!target.writable) context.addDiagnostic(node, "E_READONLY", "Database not writable");
     context.requireArray(node, keys::kArgs);
-    const std::vector<J>& args = node.member(keys::kArgs).items;
+    const NodeItems<J>& args = node.member(keys::kArgs).items;
     if (args.empty() || args.size() > runtimeLimits().databaseColumns)
         context.addDiagnostic(node, "E_ARITY", "Expected 1..128 record fields");
     for (const J& arg : args) {
@@ -188,7 +188,7 @@ void checkDatabaseInsert(CheckContext& context, const J& node)
 std::string inferDatabaseBuiltin(CheckContext& context, const J& node)
 {
     context.requireArray(node, keys::kArgs);
-    const std::vector<J>& args = node.member(keys::kArgs).items;
+    const NodeItems<J>& args = node.member(keys::kArgs).items;
     if (node.member(keys::kKind).text == kDatabaseType) return inferDatabaseCreation(context, node, args);
     return inferDatabaseQuery(context, node, args);
 }
@@ -202,7 +202,7 @@ void executeDatabaseInsert(const J& node, const RuntimeCallbacks& callbacks)
     const Value& database = callbacks.element(target);
     // A shared copy: the schema's elements outlive any detach while the fields are evaluated.
     const Value schema = schemaOf(database, callbacks);
-    const std::vector<J>& args = node.member(keys::kArgs).items;
+    const NodeItems<J>& args = node.member(keys::kArgs).items;
     if (args.size() != columnCount(schema)) callbacks.raise("Database record field count mismatch");
     const std::uint64_t requested = database.elementCount();
     const RuntimeLimits& limits = runtimeLimits();

@@ -281,7 +281,7 @@ struct Operands {
 Operands evaluateOperands(const J& node, DrawKind kind, const RuntimeCallbacks& callbacks)
 {
     Operands operands;
-    const std::vector<J>& args = node.member(keys::kArgs).items;
+    const NodeItems<J>& args = node.member(keys::kArgs).items;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Value value = callbacks.evaluate(args[i]);
         const bool isText = kind == DrawKind::Text && i == kTextOperand;
@@ -410,7 +410,7 @@ void checkDraw(CheckContext& context, const J& node)
     if (context.concurrentDepth > 0)
         context.addDiagnostic(node, "E_EFFECT", "Drawing not allowed in concurrent branches");
     const std::string& kind = node.member(keys::kKind).text;
-    const std::vector<J>& args = node.member(keys::kArgs).items;
+    const NodeItems<J>& args = node.member(keys::kArgs).items;
     if (args.size() != static_cast<std::size_t>(drawOperandCount(kind)))
         context.addDiagnostic(node, "E_ARITY", "Wrong drawing operand count");
     const bool hasText = kind == "draw.text";

@@ -384,7 +384,7 @@ ProgramCode::ProgramCode()
 
 ProgramCode::ProgramCode(const J& program) : ProgramCode()
 {
-    const std::vector<J>& definitions = program.member("functions").items;
+    const NodeItems<J>& definitions = program.member("functions").items;
     for (const J& definition : definitions) {
         FunctionCode& function = functions_.emplace_back();
         function.name = definition.member(keys::kName).text;

@@ -413,6 +413,23 @@ TEST(JsonNode, ContainersTakeTheirOwnContentsSafely)
             R"([["x",["y"]],2,["x",["y"]]])"},
         {"an element inserted before itself", array, [](J& n) { n.items.insert(n.items.begin(), n.items[1]); },
             R"([2,["x",["y"]],2])"},
+        {"an element pushed within the capacity", array,
+            [](J& n) {
+                n.items.reserve(3);
+                n.items.push_back(n.items[0]);
+            },
+            R"([["x",["y"]],2,["x",["y"]]])"},
+        {"an element inserted before itself within the capacity", array,
+            [](J& n) {
+                n.items.reserve(3);
+                n.items.insert(n.items.begin(), n.items[1]);
+            },
+            R"([2,["x",["y"]],2])"},
+        {"an element resized into past the capacity", array, [](J& n) { n.items.resize(4, n.items[0]); },
+            R"([["x",["y"]],2,["x",["y"]],["x",["y"]]])"},
+        {"items inserted from themselves", array,
+            [](J& n) { n.items.insert(n.items.begin() + 1, n.items.begin(), n.items.end()); },
+            R"([["x",["y"]],["x",["y"]],2,2])"},
         {"the node moved from a grandchild", array, [](J& n) { n = std::move(n.items[0].items[1]); }, R"(["y"])"},
         {"members copied from a value", object, [](J& n) { n.members = n.members.find("a")->second.members; },
             R"({"b":{"c":1}})"},
@@ -444,24 +461,25 @@ TEST(JsonNode, ContainersGoFromEmptyToFilledAndBack)
 {
     J list;
     list.type = J::Type::Array;
-    const std::vector<J>& neverFilled = list.items;
-    EXPECT_TRUE(neverFilled.empty());
+    EXPECT_TRUE(list.items.empty());
     EXPECT_EQ(list.items.begin(), list.items.end());
     EXPECT_THROW(list.items.at(0), std::out_of_range);
     list.items.insert(list.items.end(), J::fromStdString("b"));
     list.items.emplace(list.items.begin(), J::fromStdString("a"));
     EXPECT_EQ(compactText(list), R"(["a","b"])");
 
-    // Once filled, the vector view follows the list through emptying and refilling.
-    const std::vector<J>& view = list.items;
     list.items.erase(list.items.begin(), list.items.end());
-    EXPECT_TRUE(view.empty());
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_EQ(list.items.capacity(), 0u);
     list.items.resize(2);
-    EXPECT_EQ(view.size(), 2u);
+    EXPECT_EQ(compactText(list), "[null,null]");
     list.items = std::vector<J>{};
-    EXPECT_TRUE(view.empty());
+    EXPECT_TRUE(list.items.empty());
     list.items = std::vector<J>{J::fromStdString("c")};
-    EXPECT_EQ(view.size(), 1u);
+    EXPECT_EQ(compactText(list), R"(["c"])");
+    list.items.pop_back();
+    EXPECT_EQ(list.items.capacity(), 0u);
+    list.items.push_back(J::fromStdString("d"));
     list.items.clear();
     EXPECT_EQ(compactText(list), "[]");
     EXPECT_EQ(J(list).items.capacity(), 0u);
@@ -484,6 +502,93 @@ TEST(JsonNode, ContainersGoFromEmptyToFilledAndBack)
     object.members.assign({});
     EXPECT_EQ(compactText(object), "{}");
     EXPECT_TRUE(J(object).members.empty());
+}
+
+// Items follow a vector through a long mixed run of insertions, erasures and
+// resizes, their room growing and shrinking across block boundaries.
+TEST(JsonNode, ItemsMatchAVectorThroughEveryChange)
+{
+    J list;
+    std::vector<std::string> expected;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::size_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return bound == 0 ? 0 : static_cast<std::size_t>((seed >> 8) % bound);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::string text = std::to_string(step);
+        const std::size_t at = next(expected.size() + 1);
+        const auto offset = static_cast<std::ptrdiff_t>(at);
+        switch (next(8)) {
+        case 0:
+        case 1:
+            list.items.push_back(J::fromStdString(text));
+            expected.push_back(text);
+            break;
+        case 2:
+            list.items.insert(list.items.begin() + offset, J::fromStdString(text));
+            expected.insert(expected.begin() + offset, text);
+            break;
+        case 3: {
+            const std::vector<J> added{J::fromStdString(text), J::fromStdString(text + "b")};
+            list.items.insert(list.items.begin() + offset, added.begin(), added.end());
+            expected.insert(expected.begin() + offset, {text, text + "b"});
+            break;
+        }
+        case 4:
+            if (at < expected.size()) {
+                list.items.erase(list.items.begin() + offset);
+                expected.erase(expected.begin() + offset);
+            }
+            break;
+        case 5: {
+            const auto last = static_cast<std::ptrdiff_t>(std::min(expected.size(), at + next(4)));
+            list.items.erase(list.items.begin() + offset, list.items.begin() + last);
+            expected.erase(expected.begin() + offset, expected.begin() + last);
+            break;
+        }
+        case 6: {
+            const std::size_t target = expected.size() + 1 - std::min<std::size_t>(expected.size(), next(3));
+            list.items.resize(target, J::fromStdString(text));
+            expected.resize(target, text);
+            break;
+        }
+        default:
+            if (!expected.empty()) {
+                list.items.pop_back();
+                expected.pop_back();
+            }
+            break;
+        }
+        ASSERT_EQ(list.items.size(), expected.size()) << step;
+        ASSERT_GE(list.items.capacity(), list.items.size()) << step;
+    }
+    ASSERT_GT(expected.size(), 100u);
+    std::vector<std::string> texts;
+    for (const J& item : list.items) texts.push_back(item.text);
+    EXPECT_EQ(texts, expected);
+    std::reverse(texts.begin(), texts.end());
+    EXPECT_TRUE(std::equal(list.items.rbegin(), list.items.rend(), texts.begin(),
+        [](const J& item, const std::string& text) { return item.text == text; }));
+}
+
+// A node is 48 bytes where a std::string takes 32 (libstdc++ on 64 bits): the
+// items' address shares a word with the type and flag. Read and copied
+// arrays hold exactly their elements' room.
+TEST(JsonNode, NodesAndTheirBlocksAreCompact)
+{
+    if constexpr (sizeof(void*) == 8 && sizeof(std::string) == 32) {
+        EXPECT_EQ(sizeof(J), 48u);
+        EXPECT_EQ(sizeof(std::pair<MemberKey, J>), 56u);
+    }
+    const J tree = parse(R"([1,2,3,[4,5,6,7,8],{"a":[9,10,11]},[]])");
+    const J* const arrays[] = {&tree, &tree.items[3], &tree.items[4].member("a")};
+    for (const J* array : arrays) EXPECT_EQ(array->items.capacity(), array->items.size());
+    EXPECT_EQ(tree.items[5].items.capacity(), 0u);
+    J grown = tree;
+    grown.items.push_back(J());
+    EXPECT_GT(grown.items.capacity(), grown.items.size());
+    EXPECT_EQ(J(grown).items.capacity(), grown.items.size());
 }
 
 // A lookup after a change that moves or drops entries finds the member as it is now.
