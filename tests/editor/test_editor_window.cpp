@@ -217,8 +217,8 @@ const ActionRow kActionRows[] = {
     {"fileMenu", "actionNextDocument", "Scheda successiva", "Next document", "Ctrl+Tab", false, false, false, true},
     {"fileMenu", "-"},
     {"fileMenu", "actionExit", "Esci", "Exit", "Ctrl+Q", false, false, false, true},
-    {"editMenu", "actionUndo", "Undo", "Undo", "Ctrl+Z", false, false, false, true},
-    {"editMenu", "actionRedo", "Redo", "Redo", "Ctrl+Y", false, false, false, true},
+    {"editMenu", "actionUndo", "Undo", "Undo", "Ctrl+Z", false, false, false, false},
+    {"editMenu", "actionRedo", "Redo", "Redo", "Ctrl+Y", false, false, false, false},
     {"editMenu", "-"},
     {"editMenu", "actionUp", "Su", "Up", "Alt+Up", false, false, false, true},
     {"editMenu", "actionDown", "Giù", "Down", "Alt+Down", false, false, false, true},
@@ -479,12 +479,12 @@ TEST_F(EditorWindow, TheLanguageSwitchRetranslatesAndIsRemembered)
     {
         const auto shown = shownEditor();
         Editor& editor = *shown;
-        const QString title = editor.windowTitle();
+        EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" — Senza nome")));
         expectWindowTexts(editor, false);
         editor.form().actionEnglish->setChecked(true);
         EXPECT_TRUE(editor.isEnglish());
         expectWindowTexts(editor, true);
-        EXPECT_EQ(editor.windowTitle(), title);
+        EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral(" — Untitled")));
         EXPECT_EQ(editor.documentDisplayName(QString(), true), "Untitled *");
         EXPECT_EQ(editor.documentDisplayName(QStringLiteral("/a/b/prog.vek"), false), "prog.vek");
     }

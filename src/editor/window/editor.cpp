@@ -2,6 +2,7 @@
 
 #include "console/console_settings.h"
 #include "console/smart_console.h"
+#include "editor/documents/document_tabs.h"
 #include "editor/window/editor_settings.h"
 #include "editor/window/editor_theme.h"
 #include "editor/window/form_texts.h"
@@ -13,13 +14,12 @@
 #include "ui_editor_window.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace vek {
 namespace {
@@ -66,8 +66,10 @@ QString textIn(bool english, const char* italian, const char* englishText)
 
 }  // namespace
 
-Editor::Editor()
-    : form_(std::make_unique<Ui_EditorWindow>()), settings_(kSettingsOrganization, kSettingsApplication)
+Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
+    : form_(std::make_unique<Ui_EditorWindow>()),
+      settings_(kSettingsOrganization, kSettingsApplication),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<ModalDocumentDialogs>())
 {
     form_->setupUi(this);
     setWindowTitle(QStringLiteral("VEK IDE ") + QString::fromLatin1(kVersion));
@@ -81,13 +83,15 @@ Editor::Editor()
     readViewSettings();
     arrangeWidgets();
     applyFixedPitchFonts();
-    document_ = newDocument();
     moveEditShortcutsToWidgets();
     connectViewCommands();
+    createDocumentTabs();
     connectLanguageAndTheme();
     takeDocumentViewOutOfForm();
-    addFirstDocumentPage();
+    documents_->newDocument();
+    connectDocumentCommands();
     restoreWindowLayout();
+    documents_->restoreSession(settings_);
 }
 
 // The console refers to the run session, which dies with the members, before
@@ -226,18 +230,72 @@ void Editor::takeDocumentViewOutOfForm()
     form_->initialDocumentLayout = nullptr;
 }
 
-void Editor::addFirstDocumentPage()
+void Editor::createDocumentTabs()
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    {
-        const QSignalBlocker blocker(form_->documentTabs);
-        currentTab_ = form_->documentTabs->addTab(page, documentDisplayName(documentPath_, documentModified_));
+    const DocumentWidgets widgets{this,
+                                  form_->documentTabs,
+                                  form_->documentView,
+                                  form_->programPanel,
+                                  form_->programTree,
+                                  form_->listingScroll,
+                                  form_->actionUndo,
+                                  form_->actionRedo};
+    documents_ = new DocumentTabs(
+        widgets, *dialogs_, [this] { return runSession_.snapshot().running; }, [this] { return isEnglish(); });
+}
+
+void Editor::connectDocumentCommands()
+{
+    DocumentTabs* documents = documents_;
+    connect(form_->actionNew, &QAction::triggered, documents, [documents] { documents->newDocument(); });
+    connect(form_->actionOpen, &QAction::triggered, documents, [documents] { documents->openProgram(QString()); });
+    connect(form_->actionSave, &QAction::triggered, documents, [documents] { documents->saveDocument(false); });
+    connect(form_->actionSaveAs, &QAction::triggered, documents, [documents] { documents->saveDocument(true); });
+    connect(form_->actionSaveAll, &QAction::triggered, documents, [documents] { documents->saveAllDocuments(); });
+    connect(form_->actionCloseDocument, &QAction::triggered, documents,
+            [documents] { documents->closeTab(documents->currentIndex()); });
+    connect(form_->actionNextDocument, &QAction::triggered, documents, [documents] { documents->nextDocument(); });
+    connect(form_->actionUndo, &QAction::triggered, documents, [documents] { documents->undo(); });
+    connect(form_->actionRedo, &QAction::triggered, documents, [documents] { documents->redo(); });
+}
+
+void Editor::openProgram(const QString& path)
+{
+    documents_->openProgram(path);
+}
+
+void Editor::closeEvent(QCloseEvent* event)
+{
+    if (runSession_.snapshot().running) {
+        if (!dialogs_->confirmStopRun(this, isEnglish())) {
+            event->ignore();
+            return;
+        }
+        stopRun();
     }
-    layout->addWidget(form_->documentView);
-    form_->documentView->show();
-    updateTabTitle();
+    if (!documents_->confirmQuit()) {
+        event->ignore();
+        return;
+    }
+    documents_->writeSession(settings_);
+    stopRun();
+    writeWindowLayout();
+    settings_.sync();
+    event->accept();
+}
+
+// Wakes a worker that waits for input, keys or in a pause, and waits for it to end.
+void Editor::stopRun()
+{
+    runSession_.requestStop();
+    runSession_.joinWorker();
+}
+
+void Editor::writeWindowLayout()
+{
+    settings_.setValue(kWindowGeometryKey, saveGeometry());
+    settings_.setValue(kWindowStateKey, saveState(kWindowStateVersion));
+    settings_.setValue(kSplitterKey, form_->splitter->saveState());
 }
 
 // Stored layouts that are absent or unreadable leave the defaults.
@@ -254,7 +312,8 @@ void Editor::restoreWindowLayout()
 void Editor::retranslate()
 {
     applyFormTexts(*form_, isEnglish());
-    updateTabTitle();
+    if (documents_->currentIndex() >= 0)
+        documents_->refresh();
 }
 
 void Editor::applyTheme(bool dark)
@@ -289,18 +348,12 @@ void Editor::applyTreeFont()
 
 QString Editor::documentDisplayName(const QString& path, bool modified) const
 {
-    QString name = path.isEmpty() ? textIn(isEnglish(), "Senza nome", "Untitled") : QFileInfo(path).fileName();
-    if (modified)
-        name += QStringLiteral(" *");
-    return name;
+    return documents_->displayName(path, modified);
 }
 
 void Editor::updateTabTitle()
 {
-    if (currentTab_ < 0 || currentTab_ >= form_->documentTabs->count())
-        return;
-    form_->documentTabs->setTabText(currentTab_, documentDisplayName(documentPath_, documentModified_));
-    form_->documentTabs->setTabToolTip(currentTab_, documentPath_);
+    documents_->updateTabTitle();
 }
 
 }  // namespace vek

@@ -2,6 +2,7 @@
 
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
+#include "editor/documents/document_dialogs.h"
 
 #include <QMainWindow>
 #include <QSettings>
@@ -13,15 +14,18 @@ class Ui_EditorWindow;
 
 namespace vek {
 
+class DocumentTabs;
 class SmartConsole;
 
 // The editor's one main window: the generated form with its menus, actions,
 // panels and docks, the user settings, the run session of the editor's runs
 // with its docked Smart Console, and the live state of the current document.
-// The constructor builds the whole window; it does not show it.
+// The constructor builds the whole window and restores the last session; it
+// does not show it. `dialogs` answers the document questions (the real
+// dialogs when null).
 class Editor : public QMainWindow {
 public:
-    Editor();
+    explicit Editor(std::unique_ptr<DocumentDialogs> dialogs = nullptr);
     ~Editor() override;
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -45,6 +49,16 @@ public:
     // Text and tooltip of the current document tab.
     void updateTabTitle();
 
+    // The open documents: tabs, files, session and undo.
+    DocumentTabs& documents() { return *documents_; }
+    // Opens the document at `path` (asks for one when empty).
+    void openProgram(const QString& path);
+
+protected:
+    // Asks about a running program and every modified tab, then writes the
+    // session and the window layout.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void readGlyphSettings();
     void createConsole();
@@ -55,7 +69,10 @@ private:
     void connectViewCommands();
     void connectLanguageAndTheme();
     void takeDocumentViewOutOfForm();
-    void addFirstDocumentPage();
+    void createDocumentTabs();
+    void connectDocumentCommands();
+    void stopRun();
+    void writeWindowLayout();
     void restoreWindowLayout();
     void toggleReviewedGlyphs(bool on);
     // programTree in the code font of actionFixedCode, or the application font.
@@ -63,12 +80,10 @@ private:
 
     std::unique_ptr<Ui_EditorWindow> form_;
     QSettings settings_;
-    J document_;
-    QString documentPath_;
-    bool documentModified_ = false;
     RunSession runSession_;
     SmartConsole* console_ = nullptr;
-    int currentTab_ = -1;
+    std::unique_ptr<DocumentDialogs> dialogs_;
+    DocumentTabs* documents_ = nullptr;
 };
 
 }  // namespace vek

@@ -1,5 +1,4 @@
 // The editor mode of the command line: the Editor window until it is closed.
-#include "console/message_box.h"
 #include "console/window_modes.h"
 #include "editor/window/editor.h"
 
@@ -11,7 +10,7 @@ int runEditorMode(const QString& documentPath)
 {
     Editor editor;
     if (!documentPath.isEmpty())
-        writeMessageLine(stderr, QStringLiteral("The editor does not open documents yet; not opened: ") + documentPath);
+        editor.openProgram(documentPath);
     editor.show();
     return QApplication::exec();
 }

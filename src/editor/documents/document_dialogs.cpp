@@ -1,0 +1,85 @@
+#include "editor/documents/document_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vek {
+namespace {
+
+const QString kBoxTitle = QStringLiteral("VEK");
+
+QMessageBox::StandardButton askQuestion(QWidget* parent, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons)
+{
+    return QMessageBox::question(parent, title, text, buttons, QMessageBox::NoButton);
+}
+
+}  // namespace
+
+QString documentText(bool english, const char* italian, const char* englishText)
+{
+    return QString::fromUtf8(english ? englishText : italian);
+}
+
+void showPlainWarning(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+}
+
+QString ModalDocumentDialogs::openPath(QWidget* parent, bool english)
+{
+    return QFileDialog::getOpenFileName(parent, documentText(english, "Apri programma", "Open program"), QString(),
+                                        QStringLiteral("VEK (*.vek *.json);;Tutti (*)"));
+}
+
+// The default suffix makes the dialog itself add ".vek" and ask before that
+// name replaces an existing file.
+QString ModalDocumentDialogs::savePath(QWidget* parent, const QString& current, bool english)
+{
+    QFileDialog dialog(parent, documentText(english, "Salva programma", "Save program"), current,
+                       QStringLiteral("VEK (*.vek);;JSON (*.json)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("vek"));
+    if (!current.isEmpty())
+        dialog.selectFile(current);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
+bool ModalDocumentDialogs::confirmReplace(QWidget* parent, const QString& path, bool english)
+{
+    const QString text =
+        documentText(english, "%1 esiste già. Sostituirlo?", "%1 already exists. Replace it?").arg(path);
+    return askQuestion(parent, kBoxTitle, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+SaveChoice ModalDocumentDialogs::askSaveChanges(QWidget* parent, bool english)
+{
+    const auto answer =
+        askQuestion(parent, documentText(english, "Modifiche non salvate", "Unsaved changes"),
+                    documentText(english, "Salvare il programma?", "Save the program?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return SaveChoice::Save;
+    return answer == QMessageBox::Discard ? SaveChoice::Discard : SaveChoice::Cancel;
+}
+
+bool ModalDocumentDialogs::confirmStopRun(QWidget* parent, bool english)
+{
+    const QString text =
+        documentText(english, "Arrestare il programma prima di uscire?", "Stop the running program before exiting?");
+    return askQuestion(parent, kBoxTitle, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void ModalDocumentDialogs::warn(QWidget* parent, const QString& title, const QString& text)
+{
+    showPlainWarning(parent, title, text);
+}
+
+}  // namespace vek

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vek {
+
+enum class SaveChoice { Save, Discard, Cancel };
+
+// The questions that opening, saving and closing documents ask the user, in
+// one place, so that tests answer them without showing a modal window. Each
+// text is chosen by `english` when asked.
+class DocumentDialogs {
+public:
+    virtual ~DocumentDialogs() = default;
+    // A file to open, or an empty text when cancelled.
+    virtual QString openPath(QWidget* parent, bool english) = 0;
+    // A file to save to, starting at `current`; the dialog adds ".vek" to a
+    // name without suffix and asks before replacing an existing file. Empty
+    // when cancelled.
+    virtual QString savePath(QWidget* parent, const QString& current, bool english) = 0;
+    // Whether `path`, which exists, may be replaced.
+    virtual bool confirmReplace(QWidget* parent, const QString& path, bool english) = 0;
+    // "Save the program?" with Save, Discard and Cancel.
+    virtual SaveChoice askSaveChanges(QWidget* parent, bool english) = 0;
+    // "Stop the running program before exiting?": true for Yes.
+    virtual bool confirmStopRun(QWidget* parent, bool english) = 0;
+    virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+// The real file dialogs and message boxes.
+class ModalDocumentDialogs : public DocumentDialogs {
+public:
+    QString openPath(QWidget* parent, bool english) override;
+    QString savePath(QWidget* parent, const QString& current, bool english) override;
+    bool confirmReplace(QWidget* parent, const QString& path, bool english) override;
+    SaveChoice askSaveChanges(QWidget* parent, bool english) override;
+    bool confirmStopRun(QWidget* parent, bool english) override;
+    void warn(QWidget* parent, const QString& title, const QString& text) override;
+};
+
+// A modal warning box: Warning icon, the title and text, one OK button, no
+// resize grip, plain text selectable by mouse and keyboard.
+void showPlainWarning(QWidget* parent, const QString& title, const QString& text);
+
+// The Italian or the English text, as UTF-8 literals.
+QString documentText(bool english, const char* italian, const char* englishText);
+
+}  // namespace vek
