@@ -19,13 +19,20 @@ bool isContinuationByte(char byte)
     return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u;
 }
 
-// The designated value, or null when the root is gone or an index no longer fits.
-const Value* resolveBinding(const ValueReference& binding)
+// The designated value, or null when the root is gone or an index no longer
+// fits; an element held as a number is made in scratch.
+const Value* resolveBinding(const ValueReference& binding, Value& scratch)
 {
     const Value* value = binding.value.get();
     for (std::size_t i = 0; value && i < binding.path.size(); ++i) {
         const std::uint64_t index = binding.path[i];
-        value = index < value->elementCount() ? &value->elements()[index] : nullptr;
+        if (index >= value->elementCount()) return nullptr;
+        if (value->holdsNumbers()) {
+            scratch = value->elementValue(index);
+            value = &scratch;
+        } else {
+            value = &value->elements()[index];
+        }
     }
     return value;
 }
@@ -62,7 +69,8 @@ std::string watchText(const Value& value)
 
 WatchRow watchRow(const std::string& name, const ValueReference& binding)
 {
-    const Value* value = resolveBinding(binding);
+    Value scratch;
+    const Value* value = resolveBinding(binding, scratch);
     if (!value) return {name, "?", "<invalid reference>", false};
     return {name, value->type, shortenedText(watchText(*value), kWatchTextBytes), binding.writable};
 }

@@ -20,6 +20,13 @@ namespace {
 
 const std::string kSurfaceType = "int64[][]";
 
+// Cell x of a surface row becomes intensity, a number written in place when the row holds numbers.
+void setCell(Value& row, std::size_t x, std::int64_t intensity)
+{
+    if (row.holdsNumbers()) return row.setElementValue(x, makeInt64Value(intensity));
+    row.mutableElements()[x].setIntValue(intensity);
+}
+
 enum class DrawKind { Clear, Point, Line, Rect, Circle, Text };
 
 struct DrawKindInfo {
@@ -175,6 +182,10 @@ void fillBlock(const PlotContext& context, std::int64_t left, std::int64_t top, 
 void clearSurface(const PlotContext& context)
 {
     for (Value& row : context.surface->mutableElements()) {
+        if (row.holdsNumbers()) {
+            row.setInt64Elements(std::vector<std::int64_t>(row.elementCount(), context.intensity));
+            continue;
+        }
         for (Value& cell : row.mutableElements()) cell.setIntValue(context.intensity);
     }
 }
@@ -260,13 +271,13 @@ void blendRaster(const PlotContext& context, const GrayImage& image, std::int64_
     for (std::uint64_t r = 0; r < image.height; ++r) {
         const std::uint8_t* coverage = image.pixels.data() + r * image.width;
         if (std::none_of(coverage, coverage + image.width, [](std::uint8_t a) { return a != 0; })) continue;
-        std::vector<Value>& cells = rows[static_cast<std::size_t>(y) + r].mutableElements();
+        Value& row = rows[static_cast<std::size_t>(y) + r];
         for (std::uint64_t c = 0; c < image.width; ++c) {
             const std::int64_t a = coverage[c];
             if (a == 0) continue;
-            Value& cell = cells[static_cast<std::size_t>(x) + c];
-            const std::int64_t old = std::clamp<std::int64_t>(cell.intValue(), 0, 255);
-            cell.setIntValue(((255 - a) * old + a * context.intensity + 127) / 255);
+            const std::size_t column = static_cast<std::size_t>(x) + c;
+            const std::int64_t old = std::clamp<std::int64_t>(row.elementValue(column).intValue(), 0, 255);
+            setCell(row, column, ((255 - a) * old + a * context.intensity + 127) / 255);
         }
     }
 }
@@ -350,7 +361,7 @@ void plot(const PlotContext& context, std::int64_t x, std::int64_t y)
 {
     if (!onSurface(context, x, y)) return;
     Value& row = context.surface->mutableElements()[static_cast<std::size_t>(y)];
-    row.mutableElements()[static_cast<std::size_t>(x)].setIntValue(context.intensity);
+    setCell(row, static_cast<std::size_t>(x), context.intensity);
 }
 
 void drawLine(const PlotContext& context, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)

@@ -44,13 +44,9 @@ Value stringValue(const std::string& text)
 
 Value int64Array(const std::uint8_t* bytes, std::size_t count)
 {
-    static const TypeName rowType("int64[]");
-    std::vector<Value> elements;
-    elements.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) elements.push_back(makeInt64Value(bytes[i]));
     Value array;
-    array.type = rowType;
-    array.setElements(std::move(elements));
+    array.type = commonTypes().int64Array;
+    array.setInt64Elements(std::vector<std::int64_t>(bytes, bytes + count));
     return array;
 }
 
@@ -142,7 +138,8 @@ GrayImage imageOf(const Value& value, const RuntimeCallbacks& callbacks)
     }
     image.pixels.reserve(image.width * image.height);
     for (const Value& row : rows) {
-        for (const Value& pixel : row.elements()) {
+        for (std::size_t i = 0; i < image.width; ++i) {
+            const Value pixel = row.elementValue(i);
             if (pixel.type != commonTypes().int64 || pixel.intValue() < 0 || pixel.intValue() > 255)
                 callbacks.raise("Image pixel outside 0..255");
             image.pixels.push_back(static_cast<std::uint8_t>(pixel.intValue()));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,30 @@ bool sortPlainScalars(std::vector<Value>& items, KeyKind kind, bool ascending)
     }
 }
 
+template <typename Number>
+void sortHeldNumbers(Value& collection, NumberSpan<Number> held, bool ascending)
+{
+    std::vector<Number> numbers(held.begin(), held.end());
+    stableSortDirected(numbers, ascending, std::less<Number>());
+    if constexpr (std::is_same_v<Number, double>) {
+        collection.setFloat64Elements(std::move(numbers));
+    } else {
+        collection.setInt64Elements(std::move(numbers));
+    }
+}
+
+// An array held as numbers is sorted as its numbers, as sortPayloads sorts plain scalars.
+bool sortNumbers(Value& collection, bool ascending)
+{
+    if (!collection.holdsNumbers()) return false;
+    if (const NumberSpan<std::int64_t> held = collection.int64Elements(); !held.empty()) {
+        sortHeldNumbers(collection, held, ascending);
+    } else {
+        sortHeldNumbers(collection, collection.float64Elements(), ascending);
+    }
+    return true;
+}
+
 template <typename Key>
 struct KeyedPosition {
     Key key;
@@ -196,6 +221,7 @@ void sortByKey(std::vector<Value>& items, std::size_t first, bool ascending, con
 void sortItems(Value& collection, std::size_t first, bool ascending, const KeyOf& keyOf)
 {
     if (collection.elementCount() < first + 2) return;
+    if (!keyOf.ofMember && sortNumbers(collection, ascending)) return;
     std::vector<Value>& items = collection.mutableElements();
     const KeyKind kind = commonKeyKind(items, first, keyOf);
     if (!keyOf.ofMember && sortPlainScalars(items, kind, ascending)) return;
@@ -228,6 +254,27 @@ std::int64_t firstEqual(const std::vector<Value>& items, std::size_t first, cons
     return -1;
 }
 
+// firstEqual and keptItems of a whole array held as numbers, element by element.
+std::int64_t firstEqualNumber(const Value& numbers, const Value& needle)
+{
+    const std::size_t count = numbers.elementCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (scalarEquals(needle, numbers.elementValue(i))) return static_cast<std::int64_t>(i);
+    }
+    return -1;
+}
+
+std::vector<Value> keptNumbers(const Value& numbers, const FilterComparison& filter)
+{
+    std::vector<Value> kept;
+    const std::size_t count = numbers.elementCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        Value item = numbers.elementValue(i);
+        if (filterMatches(filter, item)) kept.push_back(std::move(item));
+    }
+    return kept;
+}
+
 // Items [0, first) unchanged, then every later item whose key passes the filter,
 // in order. The passing positions are gathered first, so that the result is
 // allocated once, at its size.
@@ -250,7 +297,7 @@ std::vector<Value> keptItems(const std::vector<Value>& items, std::size_t first,
 void copyInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
     Value source = callbacks.evaluate(node.member(keys::kSource));
-    callbacks.element(target) = std::move(source);
+    callbacks.store(target, std::move(source));
 }
 
 void moveInto(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
@@ -279,6 +326,7 @@ void deleteAt(const J& node, const ValueReference& target, const RuntimeCallback
     if (index < 0 || count < skipped || index >= count - skipped) callbacks.raise("Invalid delete index");
     std::vector<Value>& items = collection.mutableElements();
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(index + skipped));
+    collection.compactElements();
 }
 
 // A database is taken again after its column is evaluated: the evaluation may
@@ -287,7 +335,10 @@ void sortInPlace(const J& node, const ValueReference& target, const RuntimeCallb
 {
     const bool ascending = callbacks.evaluate(node.member(keys::kValue)).boolValue();
     Value& collection = callbacks.element(target);
-    if (collection.type != commonTypes().database) return sortItems(collection, 0, ascending, kWholeElement);
+    if (collection.type != commonTypes().database) {
+        sortItems(collection, 0, ascending, kWholeElement);
+        return collection.compactElements();
+    }
     const std::string name = callbacks.evaluate(node.member(keys::kColumn)).text();
     Value& database = callbacks.element(target);
     sortItems(database, 1, ascending, memberKey(columnOf(database, name, callbacks).index));
@@ -307,6 +358,7 @@ std::int64_t findPosition(const J& node, const Value& source, const Value& needl
     }
     // A tree node holds its parent index, then its value.
     if (!treeElementType(source.type).empty()) return firstEqual(source.elements(), 0, needle, memberKey(1));
+    if (source.holdsNumbers()) return firstEqualNumber(source, needle);
     return firstEqual(source.elements(), 0, needle, kWholeElement);
 }
 
@@ -315,7 +367,7 @@ void findInto(const J& node, const ValueReference& target, const RuntimeCallback
     const Value source = callbacks.evaluate(node.member(keys::kSource));
     const Value needle = callbacks.evaluate(node.member(keys::kValue));
     Value position = makeInt64Value(findPosition(node, source, needle, callbacks));
-    callbacks.element(target) = std::move(position);
+    callbacks.store(target, std::move(position));
 }
 
 // The result is built aside and moved in last, so the target may be the
@@ -328,7 +380,8 @@ void filterInto(const J& node, const ValueReference& target, const RuntimeCallba
     Value result;
     result.type = source.type;
     if (source.type != commonTypes().database) {
-        result.setElements(keptItems(source.elements(), 0, filter, kWholeElement));
+        result.setElements(source.holdsNumbers() ? keptNumbers(source, filter)
+                                                 : keptItems(source.elements(), 0, filter, kWholeElement));
         callbacks.element(target) = std::move(result);
         return;
     }

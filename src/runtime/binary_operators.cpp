@@ -109,6 +109,13 @@ struct Runtime::Operand {
         owned = new (storage) Value(std::move(full));
         refer(*owned);
     }
+    // A place read with this scratch: a number made there is taken as a
+    // computed scalar, any other place referred to.
+    void referOrTake(const Value& place, const Value& scratch)
+    {
+        refer(place);
+        if (&place == &scratch) value = nullptr;
+    }
     // A scalar's other payloads are those of a fresh value.
     void setScalar(Tag scalarTag, std::int64_t number, double real, bool flag)
     {
@@ -216,7 +223,12 @@ void Runtime::evaluateOperand(const CodeNode& node, Operand& operand)
     tick(node);
     switch (kind) {
     case KindCode::Var:
-        return operand.refer(readVariable(node));
+        // No scratch is made for a binding without a path, the common case.
+        return useVariable(node, [&](const ValueReference& binding) {
+            if (binding.path.size() == 0) return operand.refer(*binding.value);
+            Value scratch;
+            operand.referOrTake(walkPathSteps(binding, scratch), scratch);
+        });
     case KindCode::Binary:
         return evaluateBinaryInto(node, operand);
     default:
@@ -235,7 +247,8 @@ void Runtime::evaluateOtherOperand(const CodeNode& node, Operand& operand)
         std::memcpy(&number, &node.payload, sizeof number);
         return operand.setFloat(finite(number));
     }
-    operand.refer(readPlace(node));
+    Value scratch;
+    operand.referOrTake(readPlace(node, scratch), scratch);
     ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
 }
 

@@ -25,6 +25,18 @@ Value argumentValue(Runtime& runtime, const CodeNode& node, std::size_t position
     return runtime.evaluateExpression(position < node.list.size() ? *node.list[position] : absentNode());
 }
 
+// Element index of an array, read in place; one held as a number is made in scratch.
+const Value& elementIn(const Value& array, std::size_t index, Value& scratch)
+{
+    if (!array.holdsNumbers()) return array.elements()[index];
+    if (const NumberSpan<std::int64_t> integers = array.int64Elements(); !integers.empty()) {
+        scratch.assignInt64(integers[index]);
+    } else {
+        scratch.assignFloat64(array.float64Elements()[index]);
+    }
+    return scratch;
+}
+
 Value makeStringValue(std::string text)
 {
     Value result;
@@ -71,11 +83,17 @@ Value Runtime::evaluateOutside(const CodeNode& node)
 Value Runtime::evaluateCoded(const CodeNode& node)
 {
     switch (node.kind) {
-    case KindCode::Var:
-        return readPlace(node);
+    case KindCode::Var: {
+        Value scratch;
+        const Value& variable = readPlace(node, scratch);
+        if (&variable == &scratch) return scratch;
+        return variable;
+    }
     case KindCode::Index: {
-        const Value& element = readPlace(node);
+        Value scratch;
+        const Value& element = readPlace(node, scratch);
         ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
+        if (&element == &scratch) return scratch;
         return element;
     }
     case KindCode::Literal:
@@ -346,7 +364,8 @@ ValueReference Runtime::resolveLvalue(const CodeNode& node)
     if (node.kind != KindCode::Index) raiseError("Invalid lvalue");
     ValueReference base = resolveLvalue(*node.child[0]);
     const std::int64_t index = evaluateExpression(*node.child[1]).intValue();
-    if (index < 0 || static_cast<std::uint64_t>(index) >= readElement(base).elementCount())
+    Value scratch;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= readElement(base, scratch).elementCount())
         raiseError("Array index out of bounds");
     base.path.push(static_cast<std::uint64_t>(index));
     return base;
@@ -354,18 +373,18 @@ ValueReference Runtime::resolveLvalue(const CodeNode& node)
 
 // resolveLvalue's ticks, checks and their order, reading in place instead of
 // building a reference, so that no element vector is copied or detached.
-const Value& Runtime::readPlace(const CodeNode& node)
+const Value& Runtime::readPlace(const CodeNode& node, Value& scratch)
 {
-    if (node.kind == KindCode::Var) return readVariable(node);
+    if (node.kind == KindCode::Var) return readVariable(node, scratch);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
     tick(node);
     if (node.kind != KindCode::Index) raiseError("Invalid lvalue");
-    return readIndexedPlace(node);
+    return readIndexedPlace(node, scratch);
 }
 
 // A variable base is looked up before the index is evaluated and read after
 // it, as resolveLvalue's reference would be.
-const Value& Runtime::readIndexedPlace(const CodeNode& node)
+const Value& Runtime::readIndexedPlace(const CodeNode& node, Value& scratch)
 {
     const CodeNode& baseNode = *node.child[0];
     const ValueReference* binding = nullptr;
@@ -375,49 +394,81 @@ const Value& Runtime::readIndexedPlace(const CodeNode& node)
         tick(baseNode);
         binding = &lookupBinding(baseNode);
     } else {
-        base = &readPlace(baseNode);
+        base = &readPlace(baseNode, scratch);
     }
     const std::int64_t index = evaluateExpression(*node.child[1]).intValue();
     ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
-    if (binding) base = &walkPath(*binding);
+    if (binding) base = &walkPath(*binding, scratch);
     if (index < 0 || static_cast<std::uint64_t>(index) >= base->elementCount()) raiseError("Array index out of bounds");
-    return base->elements()[static_cast<std::size_t>(index)];
+    return elementIn(*base, static_cast<std::size_t>(index), scratch);
 }
 
-const Value& Runtime::walkPathSteps(const ValueReference& reference) const
+const Value& Runtime::walkPathSteps(const ValueReference& reference, Value& scratch) const
 {
     const Value* value = reference.value.get();
     const std::size_t length = reference.path.size();
     for (std::size_t step = 0; step < length; ++step) {
         const std::uint64_t index = reference.path[step];
         if (index >= value->elementCount()) raiseError("Array index out of bounds (or invalidated reference)");
-        value = &value->elements()[static_cast<std::size_t>(index)];
+        value = &elementIn(*value, static_cast<std::size_t>(index), scratch);
     }
     return *value;
 }
 
-const Value& Runtime::readElement(const ValueReference& reference)
+const Value& Runtime::readElement(const ValueReference& reference, Value& scratch)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Access);
-    return walkPath(reference);
+    return walkPath(reference, scratch);
 }
 
 // Bounds are checked before each step detaches, so a failing path copies nothing.
-Value& Runtime::elementAtSteps(const ValueReference& reference)
+Value& Runtime::containerAtSteps(const ValueReference& reference)
 {
     Value* value = reference.value.get();
-    const std::size_t length = reference.path.size();
-    for (std::size_t step = 0; step < length; ++step) {
+    const std::size_t last = reference.path.size() - 1;
+    for (std::size_t step = 0;; ++step) {
         const std::uint64_t index = reference.path[step];
         if (index >= value->elementCount()) raiseError("Array index out of bounds (or invalidated reference)");
+        if (step == last) return *value;
         value = &value->mutableElements()[static_cast<std::size_t>(index)];
     }
-    return *value;
 }
 
+void Runtime::writeElement(const ValueReference& reference, Value element)
+{
+    if (reference.path.size() == 0) {
+        elementAt(reference) = std::move(element);
+        return;
+    }
+    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Access);
+    Value& container = containerAtSteps(reference);
+    container.setElementValue(static_cast<std::size_t>(reference.path[reference.path.size() - 1]), std::move(element));
+}
+
+bool Runtime::inNumbers(const ValueReference& reference) const
+{
+    const std::size_t length = reference.path.size();
+    if (length == 0) return false;
+    const Value* value = reference.value.get();
+    for (std::size_t step = 0; step + 1 < length; ++step) {
+        const std::uint64_t index = reference.path[step];
+        if (index >= value->elementCount() || value->holdsNumbers()) return false;
+        value = &value->elements()[static_cast<std::size_t>(index)];
+    }
+    return value->holdsNumbers();
+}
+
+Value& Runtime::elementAtSteps(const ValueReference& reference)
+{
+    Value& container = containerAtSteps(reference);
+    return container.mutableElements()[static_cast<std::size_t>(reference.path[reference.path.size() - 1])];
+}
+
+// storeInto with a write that replaces the whole element, a number written in place.
 void Runtime::storeThroughReference(const ValueReference& reference, Value value)
 {
-    storeInto(reference, [&value](Value& place) { place = std::move(value); });
+    const StoreGuard guard(*this, reference);
+    writeElement(reference, std::move(value));
 }
 
 }  // namespace vek

@@ -33,7 +33,8 @@ void Runtime::assignMatrixElement(const CodeNode& target, const CodeNode& valueN
     if (!reference.writable) raiseError("Read-only matrix");
     const std::int64_t row = evaluateExpression(*target.child[1]).intValue();
     const std::int64_t column = evaluateExpression(*target.child[2]).intValue();
-    withRunErrors(*this, [&] { return matrixElementOffset(readElement(reference), row, column); });
+    Value scratch;
+    withRunErrors(*this, [&] { return matrixElementOffset(readElement(reference, scratch), row, column); });
     const Value value = evaluateExpression(valueNode);
     if (value.type != "float64" || !std::isfinite(value.floatValue())) raiseError("Invalid matrix element value");
     Value& matrix = elementAt(reference);
@@ -47,6 +48,14 @@ Value Runtime::fillArrayValue(const std::string& type, const std::vector<std::ui
 {
     tick(node);
     if (depth == dims.size()) return fill;
+    if (depth + 1 == dims.size()) {
+        // The leaves count their operations; they are the same value.
+        for (std::uint64_t i = 0; i < dims[depth]; ++i) tick(node);
+        Value result;
+        result.type = type;
+        result.fillElements(dims[depth], fill);
+        return result;
+    }
     const std::string itemType = type.substr(0, type.size() >= 2 ? type.size() - 2 : 0);
     std::vector<Value> items;
     items.reserve(dims[depth]);

@@ -6,6 +6,7 @@
 #include "values/numeric_buffer.h"
 #include "values/runtime_limits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -91,7 +92,8 @@ NativeMatrix arrayOperand(Runtime& runtime, const Value& value)
     for (const Value& row : rows) {
         if (row.type != kFloat64Row || row.elementCount() != operand.columns)
             runtime.raiseError("Ragged native matrix");
-        for (const Value& element : row.elements()) {
+        for (std::size_t i = 0; i < operand.columns; ++i) {
+            const Value element = row.elementValue(i);
             if (element.type != kFloat64 || !std::isfinite(element.floatValue()))
                 runtime.raiseError("Invalid native matrix value");
             operand.values.push_back(element.floatValue());
@@ -121,7 +123,7 @@ std::vector<NativeMatrix> nativeOperands(Runtime& runtime, const std::vector<con
         if (argument.kind == KindCode::Var) {
             ProfileScope scope(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::Expression);
             runtime.tick(argument);
-            value = &runtime.readElement(runtime.resolveLvalue(argument));
+            value = &runtime.readElement(runtime.resolveLvalue(argument), evaluated);
         } else {
             evaluated = runtime.evaluateExpression(argument);
         }
@@ -154,14 +156,11 @@ Value arrayResult(Runtime& runtime, const NativeMatrix& result)
     std::vector<Value> rows(result.rows);
     const double* next = result.values.data();
     for (Value& row : rows) {
-        std::vector<Value> elements(result.columns);
-        for (Value& element : elements) {
-            if (!std::isfinite(*next)) runtime.raiseError("Nonfinite native result");
-            element.type = kFloat64;
-            element.setFloatValue(*next++);
-        }
+        if (!std::all_of(next, next + result.columns, [](double number) { return std::isfinite(number); }))
+            runtime.raiseError("Nonfinite native result");
         row.type = kFloat64Row;
-        row.setElements(std::move(elements));
+        row.setFloat64Elements(std::vector<double>(next, next + result.columns));
+        next += result.columns;
     }
     Value matrix;
     matrix.type = "float64[][]";
@@ -184,7 +183,8 @@ void executeNativeCall(Runtime& runtime, const CodeNode& node)
         runtime.raiseError("Native service unavailable or unauthorized");
     const ValueReference target = runtime.resolveLvalue(*node.child[0]);
     if (!target.writable) runtime.raiseError("Read-only native target");
-    const bool asMatrix = runtime.readElement(target).type == kMatrix64;
+    Value scratch;
+    const bool asMatrix = runtime.readElement(target, scratch).type == kMatrix64;
 
     NativeAuditCounters* const audit = runtime.profiling || runtime.nativeAudit ? &runtime.auditCounters : nullptr;
     AuditClock clock(audit);

@@ -187,25 +187,58 @@ public:
     }
     // The compiled form of a document node that a library family hands back.
     const CodeNode& compiled(const J& node) const;
-    // The designated element for writing: shared element vectors on the path are detached.
+    // The designated element for writing: shared element vectors on the path
+    // are detached. An element of an array held as numbers has no value of its
+    // own: that array's numbers become values first (storeInto writes a number
+    // in place instead).
     Value& elementAt(const ValueReference& reference)
     {
         ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Access);
         return reference.path.size() == 0 ? *reference.value : elementAtSteps(reference);
     }
-    // The designated element for reading: nothing on the path is detached or copied.
-    const Value& readElement(const ValueReference& reference);
+    // elementAt(reference) = element, a number written in place.
+    void writeElement(const ValueReference& reference, Value element);
+    // True when the reference designates a number of an array held as numbers.
+    bool inNumbers(const ValueReference& reference) const;
+    // The designated element for reading: nothing on the path is detached or
+    // copied. An element held as a number is made in scratch, which is returned.
+    const Value& readElement(const ValueReference& reference, Value& scratch);
     void storeThroughReference(const ValueReference& reference, Value value);
     // The steps of storeThroughReference around the write of the designated element.
     template <typename Write>
     void storeInto(const ValueReference& reference, const Write& write)
     {
-        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Write);
-        std::unique_lock<std::recursive_mutex> lock;
-        if (sharedMutex) lock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
-        if (!reference.writable) raiseError("Read-only reference");
-        write(elementAt(reference));
+        const StoreGuard guard(*this, reference);
+        if (reference.path.size() != 0) return storeIntoSteps(reference, write);
+        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
+        write(*reference.value);
     }
+    // storeInto's write of an element, kept out of the variable stores' way.
+    template <typename Write>
+    [[gnu::noinline]] void storeIntoSteps(const ValueReference& reference, const Write& write)
+    {
+        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
+        const std::size_t index = reference.path[reference.path.size() - 1];
+        Value& container = containerAtSteps(reference);
+        if (!container.holdsNumbers()) return write(container.mutableElements()[index]);
+        Value element = container.elementValue(index);
+        write(element);
+        container.setElementValue(index, std::move(element));
+    }
+    // A store's profile scope and branch lock, made once the reference is known writable.
+    class StoreGuard {
+    public:
+        StoreGuard(Runtime& runtime, const ValueReference& reference)
+            : scope_(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::Write)
+        {
+            if (runtime.sharedMutex) lock_ = std::unique_lock<std::recursive_mutex>(*runtime.sharedMutex);
+            if (!reference.writable) runtime.raiseError("Read-only reference");
+        }
+
+    private:
+        ProfileScope scope_;
+        std::unique_lock<std::recursive_mutex> lock_;
+    };
     // target = evaluateExpression(node), where target is no place the
     // evaluation reads; a scalar result is written without building a value.
     void evaluateInto(const CodeNode& node, Value& target);
@@ -255,22 +288,33 @@ private:
         }
         raiseError("Unknown variable");
     }
-    // readPlace of a "var" node.
-    const Value& readVariable(const CodeNode& var)
+    // Applies use to the binding a "var" node reads, with readVariable's tick and profile scopes.
+    template <typename Use>
+    [[gnu::always_inline]] inline decltype(auto) useVariable(const CodeNode& var, const Use& use)
     {
         ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
         tick(var);
         const ValueReference& binding = lookupBinding(var);
         ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
-        return walkPath(binding);
+        return use(binding);
     }
-    const Value& readPlace(const CodeNode& node);
-    const Value& readIndexedPlace(const CodeNode& node);
-    const Value& walkPath(const ValueReference& reference) const
+    // readPlace of a "var" node.
+    const Value& readVariable(const CodeNode& var, Value& scratch)
     {
-        return reference.path.size() == 0 ? *reference.value : walkPathSteps(reference);
+        return useVariable(var,
+                           [&](const ValueReference& binding) -> const Value& { return walkPath(binding, scratch); });
     }
-    const Value& walkPathSteps(const ValueReference& reference) const;
+    // The place a node designates, read in place; an element held as a number
+    // is made in scratch, which is returned.
+    const Value& readPlace(const CodeNode& node, Value& scratch);
+    const Value& readIndexedPlace(const CodeNode& node, Value& scratch);
+    const Value& walkPath(const ValueReference& reference, Value& scratch) const
+    {
+        return reference.path.size() == 0 ? *reference.value : walkPathSteps(reference, scratch);
+    }
+    const Value& walkPathSteps(const ValueReference& reference, Value& scratch) const;
+    // The value holding the last step's element, every step bounds-checked and detached.
+    Value& containerAtSteps(const ValueReference& reference);
     Value& elementAtSteps(const ValueReference& reference);
     Value evaluateCoded(const CodeNode& node);
     Value evaluateOutside(const CodeNode& node);

@@ -44,7 +44,8 @@ void checkFrameSize(std::uint64_t rows, std::uint64_t cols)
 
 void appendRow(ScientificFrame& frame, const Value& row)
 {
-    for (const Value& element : row.elements()) frame.values.push_back(numberOf(element));
+    const std::size_t count = row.elementCount();
+    for (std::size_t i = 0; i < count; ++i) frame.values.push_back(numberOf(row.elementValue(i)));
 }
 
 }  // namespace
@@ -59,13 +60,12 @@ ScientificFrame makeScientificFrame(const Value& value, const std::string& nodeI
     const bool oneDimensional = arrayRank(value.type) == 1;
     frame.view = view != "auto" ? view : oneDimensional ? "plot" : "table";
 
-    const std::vector<Value>& elements = value.elements();
     if (oneDimensional) {
         frame.rows = 1;
-        frame.cols = elements.size();
+        frame.cols = value.elementCount();
     } else {
-        frame.rows = elements.size();
-        frame.cols = elements.empty() ? 0 : elements.front().elementCount();
+        frame.rows = value.elementCount();
+        frame.cols = frame.rows == 0 ? 0 : value.elements().front().elementCount();
     }
     checkFrameSize(frame.rows, frame.cols);
 
@@ -74,7 +74,7 @@ ScientificFrame makeScientificFrame(const Value& value, const std::string& nodeI
         appendRow(frame, value);
         return frame;
     }
-    for (const Value& row : elements) {
+    for (const Value& row : value.elements()) {
         if (row.elementCount() != frame.cols)
             throw std::runtime_error("Scientific display requires rectangular matrix");
         appendRow(frame, row);

@@ -67,12 +67,14 @@ library::NetRequest networkRequest(Runtime& runtime, const CodeNode& node, const
             runtime.raiseError("Invalid endpoint");
     } else if (kind == "net.send") {
         request.timeoutMs = operandAt(values, 1).intValue();
-        const std::vector<Value>& bytes = operandAt(values, 0).elements();
-        if (bytes.size() > 65536) runtime.raiseError("Network send limit 65536");
-        request.data.reserve(bytes.size());
-        for (const Value& byte : bytes) {
-            if (exceedsUnsigned(byte.intValue(), 255)) runtime.raiseError("Invalid byte");
-            request.data.push_back(static_cast<std::uint8_t>(byte.intValue()));
+        const Value& bytes = operandAt(values, 0);
+        const std::size_t count = bytes.elementCount();
+        if (count > 65536) runtime.raiseError("Network send limit 65536");
+        request.data.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int64_t byte = bytes.elementValue(i).intValue();
+            if (exceedsUnsigned(byte, 255)) runtime.raiseError("Invalid byte");
+            request.data.push_back(static_cast<std::uint8_t>(byte));
         }
     } else if (kind == "net.receive") {
         request.maxBytes = operandAt(values, 0).intValue();
@@ -87,12 +89,9 @@ Value receivedBytes(Runtime& runtime, const library::NetResult& result, std::int
 {
     if (result.bytes.size() > static_cast<std::uint64_t>(maxBytes))
         runtime.raiseError("Network service exceeded receive bound");
-    std::vector<Value> elements;
-    elements.reserve(result.bytes.size());
-    for (const std::uint8_t byte : result.bytes) elements.push_back(makeInt64Value(byte));
     Value bytes;
-    bytes.type = "int64[]";
-    bytes.setElements(std::move(elements));
+    bytes.type = commonTypes().int64Array;
+    bytes.setInt64Elements(std::vector<std::int64_t>(result.bytes.begin(), result.bytes.end()));
     return bytes;
 }
 
@@ -241,17 +240,19 @@ void executeSwap(Runtime& runtime, const CodeNode& node)
     const ValueReference a = runtime.resolveLvalue(*node.child[0]);
     const ValueReference b = runtime.resolveLvalue(*node.child[1]);
     if (!a.writable || !b.writable) runtime.raiseError("Read-only reference");
-    if (a.value != b.value) {
+    if (a.value != b.value && !runtime.inNumbers(a) && !runtime.inNumbers(b)) {
         std::swap(runtime.elementAt(a), runtime.elementAt(b));
         return;
     }
-    if (samePath(a.path, b.path)) return;
-    // Two places in one variable, one possibly inside the other: exchange
-    // copies, so that no value ever comes to contain itself.
-    Value first = runtime.elementAt(a);
-    Value second = runtime.elementAt(b);
-    runtime.elementAt(a) = std::move(second);
-    runtime.elementAt(b) = std::move(first);
+    if (a.value == b.value && samePath(a.path, b.path)) return;
+    // Two places in one variable, one possibly inside the other, or a number
+    // of an array held as numbers: exchange copies, so that no value ever
+    // comes to contain itself.
+    Value scratch;
+    Value first = runtime.readElement(a, scratch);
+    Value second = runtime.readElement(b, scratch);
+    runtime.writeElement(a, std::move(second));
+    runtime.writeElement(b, std::move(first));
 }
 
 // ---- Control flow ----
@@ -396,7 +397,8 @@ void executeInput(Runtime& runtime, const CodeNode& node)
     if (runtime.concurrent) runtime.raiseError("Input not allowed in concurrent process");
     if (!runtime.inputHook) runtime.raiseError("Input service unavailable");
     const ValueReference target = runtime.resolveLvalue(*node.child[0]);
-    const std::string type = runtime.elementAt(target).type;
+    Value scratch;
+    const std::string type = runtime.readElement(target, scratch).type;
     const std::string prompt = runtime.evaluateExpression(*node.child[1]).text();
     const std::string answer = runtime.inputHook(prompt, type);
     raiseIfCancelled(runtime);

@@ -56,6 +56,7 @@ std::uint64_t rectangularColumns(const Value& rows)
         if (row.type != kRowType || row.elementCount() != columns) {
             throw std::invalid_argument("matrix64 requires rectangular matrix");
         }
+        if (row.holdsNumbers()) continue;
         for (const Value& item : row.elements()) {
             if (item.type != kItemType) throw std::invalid_argument("matrix64 requires float64 elements");
         }
@@ -69,8 +70,8 @@ Value rowsToMatrix(const Value& rows)
     Value matrix = makeMatrix64(rows.elementCount(), columns, 0.0);
     auto target = matrix.mutableBuffer().data.begin();
     for (const Value& row : rows.elements()) {
-        target = std::transform(row.elements().begin(), row.elements().end(), target,
-                                [](const Value& item) { return item.floatValue(); });
+        const std::size_t count = row.elementCount();
+        for (std::size_t i = 0; i < count; ++i) *target++ = row.elementValue(i).floatValue();
     }
     return matrix;
 }
@@ -87,14 +88,10 @@ Value matrixToRows(const numeric::Buffer& buffer)
     std::vector<Value> rows;
     rows.reserve(rowCount);
     for (std::uint64_t r = 0; r < rowCount; ++r) {
-        std::vector<Value> items(columns);
-        for (std::uint64_t c = 0; c < columns; ++c) {
-            items[c].type = kItemType;
-            items[c].setFloatValue(buffer.data[r * columns + c]);
-        }
+        const auto first = buffer.data.begin() + static_cast<std::ptrdiff_t>(r * columns);
         Value row;
         row.type = kRowType;
-        row.setElements(std::move(items));
+        row.setFloat64Elements(std::vector<double>(first, first + static_cast<std::ptrdiff_t>(columns)));
         rows.push_back(std::move(row));
     }
     Value result;

@@ -122,6 +122,7 @@ bool nativeShapeFits(std::uint64_t rows, std::uint64_t columns)
 std::uint64_t memoryEstimate(const Value& value)
 {
     constexpr std::uint64_t kRecordBytes = 128;
+    if (value.holdsNumbers()) return kRecordBytes + sizeof(std::int64_t) * value.elementCount();
     const auto& elements = value.elements();
     std::uint64_t estimate = kRecordBytes + kRecordBytes * elements.capacity();
     for (const Value& element : elements) estimate += memoryEstimate(element) - kRecordBytes;

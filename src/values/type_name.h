@@ -72,11 +72,14 @@ struct CommonTypes {
     TypeName file;
     TypeName matrix64;
     TypeName database;
+    TypeName int64Array;
+    TypeName float64Array;
 };
 // Inline: the hot paths read it on every scalar they make.
 inline const CommonTypes& commonTypes()
 {
-    static const CommonTypes types{"int64", "float64", "bool", "string", "file", "matrix64", "database"};
+    static const CommonTypes types{"int64",    "float64",  "bool",    "string",   "file",
+                                   "matrix64", "database", "int64[]", "float64[]"};
     return types;
 }
 

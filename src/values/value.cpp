@@ -19,6 +19,8 @@ void releasePayload(const ValuePayload* payload) noexcept
     switch (payload->kind()) {
     case ValuePayload::Kind::Text: delete static_cast<const TextPayload*>(payload); return;
     case ValuePayload::Kind::Elements: delete static_cast<const ElementsPayload*>(payload); return;
+    case ValuePayload::Kind::Int64Numbers: delete static_cast<const NumbersPayload<std::int64_t>*>(payload); return;
+    case ValuePayload::Kind::Float64Numbers: delete static_cast<const NumbersPayload<double>*>(payload); return;
     case ValuePayload::Kind::Buffer: delete static_cast<const numeric::Buffer*>(payload); return;
     }
 }
@@ -57,10 +59,96 @@ const std::vector<Value>& Value::noElements() noexcept
     return none;
 }
 
+namespace {
+
+using Int64Numbers = NumbersPayload<std::int64_t>;
+using Float64Numbers = NumbersPayload<double>;
+
+Value numberValue(std::int64_t number)
+{
+    return makeInt64Value(number);
+}
+
+Value numberValue(double number)
+{
+    Value result;
+    result.assignFloat64(number);
+    return result;
+}
+
+template <typename Number>
+std::vector<Value> numbersAsValues(const std::vector<Number>& numbers)
+{
+    std::vector<Value> values;
+    values.reserve(numbers.size());
+    for (const Number number : numbers) values.push_back(numberValue(number));
+    return values;
+}
+
+template <typename Number>
+const std::vector<Value>& valuesOf(const NumbersPayload<Number>& block)
+{
+    std::vector<Value>* made = block.asValues.load(std::memory_order_acquire);
+    if (made) return *made;
+    auto* fresh = new std::vector<Value>(numbersAsValues(block.numbers));
+    if (block.asValues.compare_exchange_strong(made, fresh, std::memory_order_acq_rel)) return *fresh;
+    delete fresh;
+    return *made;
+}
+
+}  // namespace
+
+// The numbers of elements when every one fits, packed into a new block.
+template <typename Number>
+ValuePayload* Value::packedNumbers(const std::vector<Value>& elements)
+{
+    std::vector<Number> numbers(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!numberFits(elements[i], numbers[i])) return nullptr;
+    }
+    return new NumbersPayload<Number>(std::move(numbers));
+}
+
+const std::vector<Value>& Value::elementsOfNumbers() const
+{
+    const ValuePayload* held = payload();
+    switch (held->kind()) {
+    case ValuePayload::Kind::Int64Numbers: return valuesOf(*static_cast<const Int64Numbers*>(held));
+    case ValuePayload::Kind::Float64Numbers: return valuesOf(*static_cast<const Float64Numbers*>(held));
+    default: return noElements();
+    }
+}
+
+namespace {
+
+// A sole holder's values move over; others keep theirs.
+template <typename Number>
+std::vector<Value> takeValues(NumbersPayload<Number>& block)
+{
+    if (block.soleHolder()) {
+        std::unique_ptr<std::vector<Value>> made(block.asValues.exchange(nullptr));
+        if (made) return std::move(*made);
+    }
+    return numbersAsValues(block.numbers);
+}
+
+}  // namespace
+
+void Value::unpackNumbers()
+{
+    ValuePayload* held = ownPayload();
+    std::vector<Value> values = held->kind() == ValuePayload::Kind::Int64Numbers
+                                    ? takeValues(*static_cast<Int64Numbers*>(held))
+                                    : takeValues(*static_cast<Float64Numbers*>(held));
+    replacePayload(new ElementsPayload(std::move(values)));
+}
+
 std::vector<Value>& Value::mutableElements()
 {
     ValuePayload* held = ownPayload();
-    if (!held || held->kind() != ValuePayload::Kind::Elements) {
+    if (held && holdsNumbers()) {
+        unpackNumbers();
+    } else if (!held || held->kind() != ValuePayload::Kind::Elements) {
         replacePayload(new ElementsPayload());
     } else if (!held->soleHolder()) {
         // One level only: the copied items still share their own payloads.
@@ -71,7 +159,110 @@ std::vector<Value>& Value::mutableElements()
 
 void Value::setElements(std::vector<Value> elements)
 {
-    replacePayload(new ElementsPayload(std::move(elements)));
+    ValuePayload* packed = nullptr;
+    if (type == commonTypes().int64Array) packed = packedNumbers<std::int64_t>(elements);
+    if (type == commonTypes().float64Array) packed = packedNumbers<double>(elements);
+    replacePayload(packed ? packed : new ElementsPayload(std::move(elements)));
+}
+
+void Value::compactElements()
+{
+    const ValuePayload* held = payload();
+    if (!held || held->kind() != ValuePayload::Kind::Elements) return;
+    const std::vector<Value>& items = static_cast<const ElementsPayload*>(held)->elements;
+    ValuePayload* packed = nullptr;
+    if (type == commonTypes().int64Array) packed = packedNumbers<std::int64_t>(items);
+    if (type == commonTypes().float64Array) packed = packedNumbers<double>(items);
+    if (packed) replacePayload(packed);
+}
+
+Value Value::elementValue(std::size_t index) const
+{
+    const ValuePayload* held = payload();
+    if (held && held->kind() == ValuePayload::Kind::Int64Numbers)
+        return numberValue(static_cast<const Int64Numbers*>(held)->numbers[index]);
+    if (held && held->kind() == ValuePayload::Kind::Float64Numbers)
+        return numberValue(static_cast<const Float64Numbers*>(held)->numbers[index]);
+    return elements()[index];
+}
+
+template <typename Number>
+NumbersPayload<Number>* Value::ownNumbersOf()
+{
+    auto* block = static_cast<NumbersPayload<Number>*>(ownPayload());
+    if (!block->soleHolder()) replacePayload(block = new NumbersPayload<Number>(*block));
+    return block;
+}
+
+template <typename Number>
+bool Value::setNumberAt(std::size_t index, const Value& element)
+{
+    Number number{};
+    if (!numberFits(element, number)) return false;
+    NumbersPayload<Number>* block = ownNumbersOf<Number>();
+    block->numbers[index] = number;
+    if (std::vector<Value>* values = block->asValues.load(std::memory_order_relaxed)) (*values)[index] = element;
+    return true;
+}
+
+template <typename Number>
+bool Value::appendNumber(const Value& element)
+{
+    Number number{};
+    if (!numberFits(element, number)) return false;
+    NumbersPayload<Number>* block = ownNumbersOf<Number>();
+    block->numbers.push_back(number);
+    if (std::vector<Value>* values = block->asValues.load(std::memory_order_relaxed)) values->push_back(element);
+    return true;
+}
+
+void Value::setElementValue(std::size_t index, Value element)
+{
+    const ValuePayload* held = payload();
+    if (held && held->kind() == ValuePayload::Kind::Int64Numbers && setNumberAt<std::int64_t>(index, element)) return;
+    if (held && held->kind() == ValuePayload::Kind::Float64Numbers && setNumberAt<double>(index, element)) return;
+    mutableElements()[index] = std::move(element);
+}
+
+void Value::appendElement(Value element)
+{
+    const ValuePayload* held = payload();
+    if (held && held->kind() == ValuePayload::Kind::Int64Numbers && appendNumber<std::int64_t>(element)) return;
+    if (held && held->kind() == ValuePayload::Kind::Float64Numbers && appendNumber<double>(element)) return;
+    mutableElements().push_back(std::move(element));
+}
+
+void Value::removeLastElement()
+{
+    const ValuePayload* held = payload();
+    if (!held || held->kind() == ValuePayload::Kind::Elements) return mutableElements().pop_back();
+    const auto dropLast = [](auto* block) {
+        block->numbers.pop_back();
+        if (std::vector<Value>* values = block->asValues.load(std::memory_order_relaxed)) values->pop_back();
+    };
+    if (held->kind() == ValuePayload::Kind::Int64Numbers) return dropLast(ownNumbersOf<std::int64_t>());
+    if (held->kind() == ValuePayload::Kind::Float64Numbers) return dropLast(ownNumbersOf<double>());
+}
+
+void Value::fillElements(std::size_t count, const Value& element)
+{
+    std::int64_t integer = 0;
+    double real = 0.0;
+    if (type == commonTypes().int64Array && numberFits(element, integer))
+        return replacePayload(new Int64Numbers(std::vector<std::int64_t>(count, integer)));
+    if (type == commonTypes().float64Array && numberFits(element, real))
+        return replacePayload(new Float64Numbers(std::vector<double>(count, real)));
+    replacePayload(new ElementsPayload(std::vector<Value>(count, element)));
+}
+
+void Value::setInt64Elements(std::vector<std::int64_t> numbers)
+{
+    replacePayload(new Int64Numbers(std::move(numbers)));
+}
+
+void Value::setFloat64Elements(std::vector<double> numbers)
+{
+    replacePayload(new Float64Numbers(std::move(numbers)));
 }
 
 const numeric::Buffer* Value::buffer() const noexcept

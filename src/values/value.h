@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vek {
@@ -14,6 +15,21 @@ namespace vek {
 namespace numeric {
 class Buffer;
 }
+
+template <typename Number>
+struct NumbersPayload;
+
+// A read-only view of contiguous numbers.
+template <typename Number>
+struct NumberSpan {
+    const Number* data = nullptr;
+    std::size_t size = 0;
+
+    const Number* begin() const noexcept { return data; }
+    const Number* end() const noexcept { return data + size; }
+    bool empty() const noexcept { return size == 0; }
+    const Number& operator[](std::size_t index) const noexcept { return data[index]; }
+};
 
 // The block of a text payload.
 struct TextPayload final : ValuePayload {
@@ -92,12 +108,45 @@ public:
     // The text for writing; detaches it first when another value shares it.
     std::string& mutableText();
 
-    inline const std::vector<Value>& elements() const noexcept;
-    // The elements for writing; detaches them first when another value shares them.
+    // The elements as values. An int64[] or float64[] value keeps its
+    // elements as numbers (see below); for one, this vector is made on first
+    // request and kept with the numbers, so that walking such an array by
+    // its element API instead costs no memory.
+    inline const std::vector<Value>& elements() const;
+    // The elements for writing; detaches them first when another value shares
+    // them. Numbers become values: the array is no longer held as numbers.
     std::vector<Value>& mutableElements();
-    std::size_t elementCount() const noexcept { return elements().size(); }
-    // Replaces the heap payload by these elements without copying the vector.
+    // Replaces the heap payload by these elements without copying the vector;
+    // an int64[] or float64[] value whose elements all fit keeps them as numbers.
     void setElements(std::vector<Value> elements);
+
+    // The element API, whichever way the elements are held. An index must be
+    // below elementCount().
+    inline std::size_t elementCount() const noexcept;
+    // True when the elements are held as contiguous int64 or float64 numbers.
+    bool holdsNumbers() const noexcept
+    {
+        const ValuePayload* held = payload();
+        return held && (held->kind() == ValuePayload::Kind::Int64Numbers ||
+                        held->kind() == ValuePayload::Kind::Float64Numbers);
+    }
+    // A copy of element index: a scalar for numbers.
+    Value elementValue(std::size_t index) const;
+    // Makes element index this value, detaching shared elements first; a
+    // value that is not a number of the array's kind turns the numbers into values.
+    void setElementValue(std::size_t index, Value element);
+    void appendElement(Value element);
+    void removeLastElement();
+    // The numbers of an int64[] or float64[] array held as numbers, else empty.
+    inline NumberSpan<std::int64_t> int64Elements() const noexcept;
+    inline NumberSpan<double> float64Elements() const noexcept;
+    // Replaces the heap payload by these numbers; the type must be int64[] / float64[].
+    void setInt64Elements(std::vector<std::int64_t> numbers);
+    void setFloat64Elements(std::vector<double> numbers);
+    // Holds the elements as numbers again when the type and every element allow it.
+    void compactElements();
+    // Replaces the elements by count copies of element, as numbers when the type and element allow.
+    void fillElements(std::size_t count, const Value& element);
 
     // The numeric buffer of a matrix64, or null.
     const numeric::Buffer* buffer() const noexcept;
@@ -129,6 +178,33 @@ private:
 
     static const std::string& noText() noexcept;
     static const std::vector<Value>& noElements() noexcept;
+    // elements() of a payload that is no Elements block.
+    const std::vector<Value>& elementsOfNumbers() const;
+    inline std::size_t numberCount() const noexcept;
+    // Turns held numbers into an Elements block, detached.
+    void unpackNumbers();
+    // An element stored as a number reads back as exactly this value: the
+    // scalar type, its number (or none yet) and no heap payload.
+    static bool numberFits(const Value& element, std::int64_t& number) noexcept
+    {
+        number = element.intValue();
+        return element.type == commonTypes().int64 && (element.heap_ & ~static_cast<std::uintptr_t>(ScalarKind::Int)) == 0;
+    }
+    static bool numberFits(const Value& element, double& number) noexcept
+    {
+        number = element.floatValue();
+        return element.type == commonTypes().float64 && (element.heap_ & ~static_cast<std::uintptr_t>(ScalarKind::Float)) == 0;
+    }
+    template <typename Number>
+    static ValuePayload* packedNumbers(const std::vector<Value>& elements);
+    // The held numbers for writing, detached first when shared.
+    template <typename Number>
+    NumbersPayload<Number>* ownNumbersOf();
+    // False, writing nothing, when element is no number of this kind.
+    template <typename Number>
+    bool setNumberAt(std::size_t index, const Value& element);
+    template <typename Number>
+    bool appendNumber(const Value& element);
 
     ScalarKind scalarKind() const noexcept { return static_cast<ScalarKind>(heap_ & kScalarKindMask); }
     const ValuePayload* payload() const noexcept
@@ -177,11 +253,62 @@ struct ElementsPayload final : ValuePayload {
     std::vector<Value> elements;
 };
 
-inline const std::vector<Value>& Value::elements() const noexcept
+// The block of an int64[] or float64[] array held as numbers. Its elements as
+// values, once asked for, are kept beside the numbers and written with them.
+template <typename Number>
+struct NumbersPayload final : ValuePayload {
+    static constexpr Kind kKind = std::is_same_v<Number, double> ? Kind::Float64Numbers : Kind::Int64Numbers;
+    NumbersPayload() : ValuePayload(kKind) {}
+    explicit NumbersPayload(std::vector<Number> items) : ValuePayload(kKind), numbers(std::move(items)) {}
+    NumbersPayload(const NumbersPayload& other) : ValuePayload(kKind), numbers(other.numbers) {}
+    NumbersPayload& operator=(const NumbersPayload&) = delete;
+    ~NumbersPayload() { delete asValues.load(std::memory_order_relaxed); }
+
+    std::vector<Number> numbers;
+    // Made at most once while shared; written only by a sole holder.
+    mutable std::atomic<std::vector<Value>*> asValues{nullptr};
+};
+
+inline const std::vector<Value>& Value::elements() const
 {
     const ValuePayload* held = payload();
-    return held && held->kind() == ValuePayload::Kind::Elements ? static_cast<const ElementsPayload*>(held)->elements
-                                                                : noElements();
+    if (!held) return noElements();
+    return held->kind() == ValuePayload::Kind::Elements ? static_cast<const ElementsPayload*>(held)->elements
+                                                        : elementsOfNumbers();
+}
+
+inline NumberSpan<std::int64_t> Value::int64Elements() const noexcept
+{
+    const ValuePayload* held = payload();
+    if (!held || held->kind() != ValuePayload::Kind::Int64Numbers) return {};
+    const auto& numbers = static_cast<const NumbersPayload<std::int64_t>*>(held)->numbers;
+    return {numbers.data(), numbers.size()};
+}
+
+inline NumberSpan<double> Value::float64Elements() const noexcept
+{
+    const ValuePayload* held = payload();
+    if (!held || held->kind() != ValuePayload::Kind::Float64Numbers) return {};
+    const auto& numbers = static_cast<const NumbersPayload<double>*>(held)->numbers;
+    return {numbers.data(), numbers.size()};
+}
+
+inline std::size_t Value::numberCount() const noexcept
+{
+    const ValuePayload* held = payload();
+    switch (held->kind()) {
+    case ValuePayload::Kind::Int64Numbers: return static_cast<const NumbersPayload<std::int64_t>*>(held)->numbers.size();
+    case ValuePayload::Kind::Float64Numbers: return static_cast<const NumbersPayload<double>*>(held)->numbers.size();
+    default: return 0;
+    }
+}
+
+inline std::size_t Value::elementCount() const noexcept
+{
+    const ValuePayload* held = payload();
+    if (!held) return 0;
+    return held->kind() == ValuePayload::Kind::Elements ? static_cast<const ElementsPayload*>(held)->elements.size()
+                                                        : numberCount();
 }
 
 // Equality of two values of one scalar type, judged by the first one's type:

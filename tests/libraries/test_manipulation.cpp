@@ -169,6 +169,9 @@ public:
                 value = &value->mutableElements().at(reference.path[step]);
             return *value;
         };
+        callbacks.store = [this](const ValueReference& reference, Value value) {
+            callbacks.element(reference) = std::move(value);
+        };
         callbacks.fail = [](const std::string& message) { throw vek::RuntimeError("s", message); };
     }
 

@@ -312,7 +312,8 @@ TEST(References, ShrunkArrayInvalidatesAnElementReference)
     harness.runtime.storeThroughReference(harness.resolve(harness.parse("a")), int64Array({1}));
     const char* message = "Array index out of bounds (or invalidated reference)";
     EXPECT_EQ(failureOf([&] { harness.runtime.storeThroughReference(element, makeInt64Value(0)); }).message, message);
-    EXPECT_EQ(failureOf([&] { harness.runtime.readElement(element); }).message, message);
+    Value scratch;
+    EXPECT_EQ(failureOf([&] { harness.runtime.readElement(element, scratch); }).message, message);
     EXPECT_EQ(shown(harness.evaluate("a.size")), "int64:1");
 }
 
@@ -329,7 +330,9 @@ TEST(References, ReadingAMillionElementsInALoopSharesTheStorage)
     harness.declare("i", makeInt64Value(0));
     const ValueReference a = harness.resolve(harness.parse("a"));
     const ValueReference i = harness.resolve(harness.parse("i"));
-    const Value* storage = harness.runtime.readElement(a).elements().data();
+    Value scratch;
+    const std::int64_t* storage = harness.runtime.readElement(a, scratch).int64Elements().data;
+    ASSERT_NE(storage, nullptr);
 
     const J& read = harness.parse("a[i]");
     std::int64_t sum = 0;
@@ -338,8 +341,8 @@ TEST(References, ReadingAMillionElementsInALoopSharesTheStorage)
         sum += harness.evaluateTree(read).intValue();
     }
     EXPECT_EQ(sum, 2999997);
-    EXPECT_EQ(harness.runtime.readElement(a).elements().data(), storage);
-    EXPECT_EQ(harness.evaluate("b").elements().data(), storage);
+    EXPECT_EQ(harness.runtime.readElement(a, scratch).int64Elements().data, storage);
+    EXPECT_EQ(harness.evaluate("b").int64Elements().data, storage);
 }
 
 TEST(MatrixOperations, ElementOffsetsOfATwoByThreeMatrix)

@@ -188,9 +188,16 @@ TEST(MemoryEstimate, CountsRecordsCapacityAndBuffers)
     spare.reserve(8);
     spare.push_back(vek::makeInt64Value(1));
     Value roomy;
-    roomy.type = "int64[]";
+    roomy.type = "list<int64>";
     roomy.setElements(std::move(spare));
     EXPECT_EQ(vek::memoryEstimate(roomy), 128u + 8u * 128u);
+
+    // An int64[] or float64[] array held as numbers costs its record and 8 bytes a number.
+    Value numbers;
+    numbers.type = "int64[]";
+    numbers.setElements({vek::makeInt64Value(1), vek::makeInt64Value(2), vek::makeInt64Value(3)});
+    ASSERT_TRUE(numbers.holdsNumbers());
+    EXPECT_EQ(vek::memoryEstimate(numbers), 128u + 3u * 8u);
 
     Value nested;
     nested.type = "int64[][]";

@@ -458,6 +458,63 @@ TEST(StatementExecution, SwapExchangesWholeValues)
     });
 }
 
+// int64[] and float64[] arrays keep their elements as numbers; every place in
+// one reads, writes and is referred to as an element value would be.
+TEST(StatementExecution, NumberArrayElementsBehaveAsElementValues)
+{
+    const auto swap = [](const std::string& left, const std::string& right) {
+        return stmt("op.swap", field("left", left) + "," + field("right", right));
+    };
+    const auto op = [](const std::string& kind, const std::string& target, const std::string& source,
+                       const std::string& value) {
+        return stmt(kind, field("target", target) + (source.empty() ? "" : "," + field("source", source)) +
+                              (value.empty() ? "" : "," + field("value", value)));
+    };
+    const std::string seeAndBump =
+        "[" +
+        function("see", "void", {{"x", "int64", "reference"}, {"arr", "int64[]", "reference"}},
+                 block({assign("arr[1]", "50"), out("x"), kComma, assign("x", "x + 1")})) +
+        "," + function("show", "void", {{"x", "float64", "readonly"}}, block({out("x")})) + "," +
+        function("seven", "int64", {}, block({stmt("flow.return", field("expr", "7"))})) + "]";
+    expectCases({
+        {"element read and write",
+         block({declare("v", "int64[]", "[1, 2, 3]"), assign("v[1]", "v[0] + v[2] * 10"), out("v[1]"), kComma,
+                declare("r", "float64[]", "fill(3, 0.5)"), assign("r[2]", "r[0] + 1.25"), out("r[2]"), kComma,
+                out("r[1]")}),
+         "31,1.75,0.5"},
+        {"copy on write between two variables",
+         block({declare("v", "int64[]", "[1, 2]"), declare("w", "int64[]", "v"), assign("w[0]", "9"), out("v[0]"),
+                out("w[0]"), assign("v[1]", "8"), out("w[1]")}),
+         "192"},
+        {"reference parameter into an element",
+         block({declare("v", "int64[]", "[1, 2, 3]"), call("see", {"v[1]", "v"}), kComma, out("v[1]"),
+                declare("r", "float64[]", "[0.25, -0.0]"), kComma, call("show", {"r[1]"})}),
+         "50,,51,-0", "", seeAndBump},
+        {"swaps within and between arrays",
+         block({declare("r", "float64[]", "[1.5, 2.5]"), declare("v", "int64[]", "[1, 2]"),
+                declare("w", "int64[]", "[7, 8]"), declare("a", "int64", "5"), swap("r[0]", "r[1]"),
+                swap("v[0]", "w[1]"), swap("a", "v[1]"), out("r[0]"), kComma, out("v[0]"), out("v[1]"), out("w[1]"),
+                out("a")}),
+         "2.5,8512"},
+        {"sort, find and copy",
+         block({declare("v", "int64[]", "[3, -1, 2]"), op("op.sort", "v", "", "true"), out("v[0]"), out("v[1]"),
+                out("v[2]"), kComma, op("op.find", "v[0]", "v", "3"), out("v[0]"), kComma,
+                op("op.copy", "v[1]", "42", ""), out("v[1]"), kComma, op("op.sort", "v", "", "false"), out("v[0]")}),
+         "-123,2,42,42"},
+        {"result of a call into an element",
+         block({declare("v", "int64[]", "[0, 0]"), call("seven", {}, "v[1]"), out("v[1]")}), "7", "", seeAndBump},
+        {"empty array", block({declare("e", "int64[]", "fill(0, 0)"), out("size(e)"), out("e[0]")}), "0",
+         "Array index out of bounds"},
+        {"write past the end", block({declare("v", "float64[]", "[1.0]"), assign("v[1]", "2.0")}), "",
+         "Array index out of bounds"},
+        {"nested path ending in numbers",
+         block({declare("m", "int64[][]", "[[1, 2], [3, 4]]"), declare("n", "int64[][]", "m"),
+                assign("m[1][0]", "7"), call("see", {"m[0][1]", "m[1]"}), kComma, out("m[1][0]"), out("n[1][0]"),
+                out("m[0][1]"), out("m[1][1]")}),
+         "2,,73350", "", seeAndBump},
+    });
+}
+
 TEST(StatementExecution, AssignmentResolvesItsTargetBeforeTheRightSide)
 {
     expectCases({{"index error first",

@@ -417,6 +417,131 @@ TEST(ValueMove, SelfAndDescendantAssignmentsAreSafe)
     EXPECT_EQ(vek::valueText(copied.elements()[0]), "kept");
 }
 
+// ---- int64[] and float64[] arrays held as numbers ----
+
+Value intElement(std::int64_t number)
+{
+    return vek::makeInt64Value(number);
+}
+
+// Element i as "type:text", read through the element API.
+std::string elementShown(const Value& array, std::size_t i)
+{
+    const Value element = array.elementValue(i);
+    return element.type + ":" + vek::valueText(element);
+}
+
+TEST(NumberArrays, OnlyOneDimensionalInt64AndFloat64ArraysOfFittingElementsAreHeldAsNumbers)
+{
+    struct Case {
+        const char* name;
+        Value array;
+        bool numbers;
+    };
+    Value withText = intElement(1);
+    withText.setText("x");
+    const std::vector<Case> cases{
+        {"int64[]", arrayOf("int64[]", {intElement(1), intElement(2)}), true},
+        {"float64[]", arrayOf("float64[]", {floatValue(0.5), floatValue(-0.0)}), true},
+        {"empty int64[]", arrayOf("int64[]", {}), true},
+        {"int64[][]", arrayOf("int64[][]", {arrayOf("int64[]", {intElement(1)})}), false},
+        {"list<int64>", arrayOf("list<int64>", {intElement(1)}), false},
+        {"float64 in an int64[]", arrayOf("int64[]", {floatValue(1.0)}), false},
+        {"element with a text payload", arrayOf("int64[]", {withText}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.array.holdsNumbers(), c.numbers);
+    }
+    const Value& reals = cases[1].array;
+    EXPECT_EQ(elementShown(reals, 0), "float64:0.5");
+    EXPECT_EQ(elementShown(reals, 1), "float64:-0");
+    EXPECT_EQ(cases[2].array.elementCount(), 0u);
+    EXPECT_TRUE(cases[2].array.elements().empty());
+    // What is not held as numbers keeps its elements exactly.
+    EXPECT_EQ(cases[6].array.elements()[0].text(), "x");
+}
+
+TEST(NumberArrays, ElementWritesCopyOnWriteAndKeepEveryReaderConsistent)
+{
+    Value first = arrayOf("int64[]", {intElement(1), intElement(2), intElement(3)});
+    const Value second = first;
+    EXPECT_EQ(first.int64Elements().data, second.int64Elements().data);
+    // The elements as values, asked for while shared, follow later writes of a sole holder.
+    const std::vector<Value>& viewed = second.elements();
+    ASSERT_EQ(viewed.size(), 3u);
+
+    first.setElementValue(1, intElement(20));
+    EXPECT_NE(first.int64Elements().data, second.int64Elements().data);
+    EXPECT_EQ(elementShown(first, 1), "int64:20");
+    EXPECT_EQ(elementShown(second, 1), "int64:2");
+    EXPECT_EQ(viewed[1].intValue(), 2);
+
+    Value sole = arrayOf("float64[]", {floatValue(1.5)});
+    const std::vector<Value>& soleView = sole.elements();
+    sole.setElementValue(0, floatValue(2.5));
+    EXPECT_EQ(soleView[0].floatValue(), 2.5);
+    EXPECT_TRUE(sole.holdsNumbers());
+
+    // A value that is no number of the array's kind turns the numbers into values.
+    Value mixed = arrayOf("int64[]", {intElement(7), intElement(8)});
+    mixed.setElementValue(0, textValue("string", "seven"));
+    EXPECT_FALSE(mixed.holdsNumbers());
+    EXPECT_EQ(mixed.elements()[0].text(), "seven");
+    EXPECT_EQ(elementShown(mixed, 1), "int64:8");
+}
+
+TEST(NumberArrays, AppendRemoveFillCompactAndUnpackKeepTheElements)
+{
+    Value array = arrayOf("int64[]", {});
+    const Value empty = array;
+    array.appendElement(intElement(4));
+    array.appendElement(intElement(5));
+    EXPECT_EQ(empty.elementCount(), 0u);
+    ASSERT_EQ(array.elementCount(), 2u);
+    array.removeLastElement();
+    ASSERT_EQ(array.elementCount(), 1u);
+    EXPECT_EQ(elementShown(array, 0), "int64:4");
+    EXPECT_TRUE(array.holdsNumbers());
+
+    std::vector<Value>& values = array.mutableElements();
+    EXPECT_FALSE(array.holdsNumbers());
+    values.push_back(intElement(6));
+    array.compactElements();
+    EXPECT_TRUE(array.holdsNumbers());
+    ASSERT_EQ(array.elementCount(), 2u);
+    EXPECT_EQ(elementShown(array, 1), "int64:6");
+
+    Value filled;
+    filled.type = "float64[]";
+    filled.fillElements(3, floatValue(-0.0));
+    EXPECT_TRUE(filled.holdsNumbers());
+    EXPECT_EQ(elementShown(filled, 2), "float64:-0");
+    Value strings;
+    strings.type = "string[]";
+    strings.fillElements(2, textValue("string", "s"));
+    EXPECT_FALSE(strings.holdsNumbers());
+    EXPECT_EQ(strings.elements()[1].text(), "s");
+}
+
+TEST(NumberArrays, ElementsOfASharedArrayAreMadeOnceForReadersOnManyThreads)
+{
+    std::vector<Value> items;
+    for (std::int64_t i = 0; i < 1000; ++i) items.push_back(intElement(i));
+    const Value array = arrayOf("int64[]", std::move(items));
+    std::vector<const std::vector<Value>*> seen(4);
+    std::vector<std::thread> readers;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+        readers.emplace_back([&array, &seen, t] {
+            const Value copy = array;
+            seen[t] = &copy.elements();
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    for (const auto* view : seen) EXPECT_EQ(view, &array.elements());
+    EXPECT_EQ(array.elements()[999].intValue(), 999);
+}
+
 TEST(IndexPath, KeepsFourIndicesInlineThenMovesToTheHeap)
 {
     vek::IndexPath path;
