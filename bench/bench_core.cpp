@@ -6,6 +6,8 @@
 #include "core/json_node.h"
 #include "expression/expression_parser.h"
 #include "libraries/library_statements.h"
+#include "heap_bytes.h"
+#include "program_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,77 +17,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <malloc.h>
-
 #include <map>
 #include <stdexcept>
 
 namespace {
 
-// Writes one valid program of about `targetNodes` nodes as JSON text: a
-// function and a main body of loops that declare, call, assign, branch and
-// print. Every id is unique.
-class ProgramWriter {
-public:
-    QByteArray write(int targetNodes)
-    {
-        out_ = "{\"schema\":\"vek.ast\",\"version\":1,\"functions\":[";
-        writeFunction();
-        out_ += "],\"body\":[";
-        out_ += "{\"kind\":\"declare\",\"id\":\"" + nextId() + "\",\"name\":\"total\",\"type\":\"int64\",\"init\":"
-            + literal(0) + "}";
-        while (nodes_ < targetNodes) {
-            out_ += ",";
-            writeLoop();
-        }
-        out_ += "]}";
-        return out_;
-    }
-
-    int nodes() const { return nodes_; }
-
-private:
-    QByteArray nextId()
-    {
-        ++nodes_;
-        return "n" + QByteArray::number(nodes_);
-    }
-
-    QByteArray head(const char* kind) { return QByteArray("{\"kind\":\"") + kind + "\",\"id\":\"" + nextId() + "\""; }
-
-    QByteArray literal(int value)
-    {
-        return head("literal") + ",\"type\":\"int64\",\"value\":\"" + QByteArray::number(value) + "\"}";
-    }
-
-    QByteArray var(const char* name) { return head("var") + ",\"name\":\"" + name + "\"}"; }
-
-    QByteArray binary(const char* op, const QByteArray& left, const QByteArray& right)
-    {
-        return head("binary") + ",\"op\":\"" + op + "\",\"left\":" + left + ",\"right\":" + right + "}";
-    }
-
-    void writeFunction()
-    {
-        out_ += head("fn.define") + ",\"name\":\"twice\",\"return\":\"int64\",\"params\":["
-            + head("param") + ",\"name\":\"n\",\"type\":\"int64\",\"mode\":\"value\"}],\"body\":["
-            + head("flow.return") + ",\"expr\":" + binary("+", var("n"), var("n")) + "}]}";
-    }
-
-    void writeLoop()
-    {
-        out_ += head("flow.for") + ",\"var\":\"i\",\"from\":" + literal(1) + ",\"to\":" + literal(3) + ",\"body\":[";
-        out_ += head("declare") + ",\"name\":\"x\",\"type\":\"int64\",\"init\":" + binary("*", var("i"), literal(2)) + "},";
-        out_ += head("fn.call") + ",\"name\":\"twice\",\"args\":[" + var("x") + "],\"result\":" + var("x") + "},";
-        out_ += head("op.assign") + ",\"left\":" + var("total") + ",\"right\":" + binary("+", var("total"), var("x")) + "},";
-        out_ += head("flow.if") + ",\"condition\":" + binary("logic.gt", var("x"), literal(100)) + ",\"then\":["
-            + head("io.output") + ",\"expr\":" + var("x") + "}]}";
-        out_ += "]}";
-    }
-
-    QByteArray out_;
-    int nodes_ = 0;
-};
+using vek::bench::heapBytesInUse;
+using vek::bench::ProgramWriter;
 
 struct Document {
     QByteArray json;
@@ -153,15 +91,6 @@ void BM_Validate(benchmark::State& state)
         benchmark::DoNotOptimize(errors);
     }
     setNodeCounters(state, document);
-}
-
-// Bytes the process's heap holds in use, small blocks and mapped ones alike,
-// malloc's own overhead included. Only glibc's allocator is seen: under a
-// sanitizer's allocator the figure stays 0.
-double heapBytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 // The heap growth of reading the parsed document into its node model, per

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "fresh_editor_state.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -84,26 +86,12 @@ private:
     }
 };
 
-class Documents : public ::testing::Test {
+class Documents : public vek_test::FreshEditorState<> {
 protected:
     void SetUp() override
     {
-        clearSettings();
+        FreshEditorState::SetUp();
         ASSERT_TRUE(folder_.isValid());
-    }
-
-    void TearDown() override
-    {
-        clearSettings();
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(QApplication::style()->standardPalette());
-    }
-
-    static void clearSettings()
-    {
-        QSettings settings(QStringLiteral("Lumora Varnesi"), QStringLiteral("VEK Editor"));
-        settings.clear();
-        settings.sync();
     }
 
     std::unique_ptr<Editor> makeEditor()

@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include "fresh_editor_state.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,27 +29,8 @@ namespace vek {
 namespace {
 
 // Every test starts from empty user settings, as on a first start.
-class EditorWindow : public ::testing::Test {
+class EditorWindow : public vek_test::FreshEditorState<> {
 protected:
-    void SetUp() override { clearSettings(); }
-
-    // The theme is application-wide; each test starts as a fresh process
-    // does, without it (widgets created under a style sheet lose the fonts
-    // set on them).
-    void TearDown() override
-    {
-        clearSettings();
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(QApplication::style()->standardPalette());
-    }
-
-    static void clearSettings()
-    {
-        QSettings settings(QStringLiteral("Lumora Varnesi"), QStringLiteral("VEK Editor"));
-        settings.clear();
-        settings.sync();
-    }
-
     static void store(const QString& key, const QVariant& value)
     {
         QSettings settings(QStringLiteral("Lumora Varnesi"), QStringLiteral("VEK Editor"));

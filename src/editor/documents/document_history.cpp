@@ -1,30 +1,35 @@
 #include "editor/documents/document_history.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace vek {
 namespace {
 
-void packCount(std::size_t count, QByteArray& out)
+void packCount(std::size_t count, std::string& out)
 {
     do {
         const auto low = static_cast<char>(count & 0x7f);
         count >>= 7;
-        out.append(static_cast<char>(low | (count != 0 ? 0x80 : 0)));
+        out.push_back(static_cast<char>(low | (count != 0 ? 0x80 : 0)));
     } while (count != 0);
 }
 
-void packText(const std::string& text, QByteArray& out)
+void packText(const std::string& text, std::string& out)
 {
     packCount(text.size(), out);
-    out.append(text.data(), static_cast<int>(text.size()));
+    out.append(text);
 }
 
 // Type byte (bit 3: the bool), text, members as key and node, items.
-void packInto(const J& node, QByteArray& out)
+void packInto(const J& node, std::string& out)
 {
-    out.append(static_cast<char>(static_cast<std::uint8_t>(node.type) | (node.boolValue ? 0x08 : 0)));
+    out.push_back(static_cast<char>(static_cast<std::uint8_t>(node.type) | (node.boolValue ? 0x08 : 0)));
     packText(node.text, out);
     packCount(node.members.size(), out);
     for (const auto& [key, value] : node.members) {
@@ -34,6 +39,52 @@ void packInto(const J& node, QByteArray& out)
     packCount(node.items.size(), out);
     for (const J& item : node.items)
         packInto(item, out);
+}
+
+std::string packedBytes(const J& node)
+{
+    std::string out;
+    packInto(node, out);
+    return out;
+}
+
+// Pieces end where a rolling hash of the last 64 bytes has its top bits all
+// zero (about one place in 1,024), but never before kMinPiece bytes nor
+// after kMaxPiece. The places depend only on the bytes around them, so an
+// edit moves the cuts near it and leaves every other piece as it was.
+constexpr std::size_t kMinPiece = 256;
+constexpr std::size_t kMaxPiece = 8192;
+constexpr std::uint64_t kCutMask = 0xffc0000000000000ULL;
+
+const std::array<std::uint64_t, 256>& gearTable()
+{
+    static const std::array<std::uint64_t, 256> table = [] {
+        std::array<std::uint64_t, 256> values{};
+        std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+        for (std::uint64_t& value : values) {
+            // splitmix64
+            state += 0x9e3779b97f4a7c15ULL;
+            std::uint64_t mixed = state;
+            mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebULL;
+            value = mixed ^ (mixed >> 31);
+        }
+        return values;
+    }();
+    return table;
+}
+
+std::size_t pieceEnd(const std::string& bytes, std::size_t begin)
+{
+    const std::array<std::uint64_t, 256>& gear = gearTable();
+    const std::size_t limit = std::min(bytes.size(), begin + kMaxPiece);
+    std::uint64_t hash = 0;
+    for (std::size_t at = begin; at < limit; ++at) {
+        hash = (hash << 1) + gear[static_cast<std::uint8_t>(bytes[at])];
+        if (at + 1 - begin >= kMinPiece && (hash & kCutMask) == 0)
+            return at + 1;
+    }
+    return limit;
 }
 
 // Reads what packInto wrote; any inconsistency marks the reader failed.
@@ -115,9 +166,8 @@ private:
 
 QByteArray packNode(const J& node)
 {
-    QByteArray out;
-    packInto(node, out);
-    return out;
+    const std::string bytes = packedBytes(node);
+    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 J unpackNode(const QByteArray& bytes)
@@ -127,38 +177,88 @@ J unpackNode(const QByteArray& bytes)
     return unpacker.failed() ? J() : node;
 }
 
+// `document` packed and cut into pieces, each piece equal to one of
+// `neighbour`'s (when given) shared with it.
+DocumentHistory::Snapshot DocumentHistory::snapshotOf(const J& document, const Snapshot* neighbour)
+{
+    QSet<QByteArray> known;
+    if (neighbour) {
+        known.reserve(static_cast<int>(neighbour->size()));
+        for (const QByteArray& piece : *neighbour)
+            known.insert(piece);
+    }
+    const std::string bytes = packedBytes(document);
+    Snapshot snapshot;
+    for (std::size_t begin = 0; begin < bytes.size();) {
+        const std::size_t end = pieceEnd(bytes, begin);
+        const QByteArray piece(bytes.data() + begin, static_cast<int>(end - begin));
+        const auto found = known.constFind(piece);
+        snapshot.push_back(found != known.constEnd() ? *found : piece);
+        begin = end;
+    }
+    snapshot.shrink_to_fit();
+    return snapshot;
+}
+
+J DocumentHistory::documentOf(const Snapshot& snapshot)
+{
+    int size = 0;
+    for (const QByteArray& piece : snapshot)
+        size += piece.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray& piece : snapshot)
+        bytes += piece;
+    return unpackNode(bytes);
+}
+
 void DocumentHistory::push(const J& document)
 {
-    undo_.push_back(packNode(document));
+    undo_.push_back(snapshotOf(document, undo_.empty() ? nullptr : &undo_.back()));
     while (undo_.size() > kDepth)
         undo_.pop_front();
     redo_.clear();
 }
 
+bool DocumentHistory::swapLast(std::deque<Snapshot>& from, std::deque<Snapshot>& to, J& document)
+{
+    if (from.empty())
+        return false;
+    to.push_back(snapshotOf(document, &from.back()));
+    document = documentOf(from.back());
+    from.pop_back();
+    return true;
+}
+
 bool DocumentHistory::undo(J& document)
 {
-    if (undo_.empty())
-        return false;
-    redo_.push_back(packNode(document));
-    document = unpackNode(undo_.back());
-    undo_.pop_back();
-    return true;
+    return swapLast(undo_, redo_, document);
 }
 
 bool DocumentHistory::redo(J& document)
 {
-    if (redo_.empty())
-        return false;
-    undo_.push_back(packNode(document));
-    document = unpackNode(redo_.back());
-    redo_.pop_back();
-    return true;
+    return swapLast(redo_, undo_, document);
 }
 
 void DocumentHistory::clear()
 {
     undo_.clear();
     redo_.clear();
+}
+
+std::size_t DocumentHistory::heldBytes() const
+{
+    std::unordered_set<const char*> counted;
+    std::size_t bytes = 0;
+    for (const auto* side : {&undo_, &redo_}) {
+        for (const Snapshot& snapshot : *side) {
+            for (const QByteArray& piece : snapshot) {
+                if (counted.insert(piece.constData()).second)
+                    bytes += static_cast<std::size_t>(piece.size());
+            }
+        }
+    }
+    return bytes;
 }
 
 }  // namespace vek

@@ -6,12 +6,16 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 namespace vek {
 
 // Whole-document undo and redo. Each snapshot is the document packed into one
-// byte string (every text kept exactly, a few bytes of framing per node), so
-// a deep history of a large document holds no node trees.
+// byte string (every text kept exactly, a few bytes of framing per node), cut
+// into pieces at places chosen by the bytes themselves; a snapshot reuses the
+// pieces of the one next to it that are equal, so snapshots of nearly the same
+// document share everything but the pieces around their difference, and a
+// deep history of a large document holds about one packed copy.
 class DocumentHistory {
 public:
     // An edit leaves at most this many snapshots on the undo side.
@@ -32,9 +36,20 @@ public:
     std::size_t redoCount() const { return redo_.size(); }
     void clear();
 
+    // The bytes of the distinct pieces that both sides hold.
+    std::size_t heldBytes() const;
+
 private:
-    std::deque<QByteArray> undo_;
-    std::deque<QByteArray> redo_;
+    using Snapshot = std::vector<QByteArray>;
+
+    // Moves the last snapshot of `from` into `document`, after keeping the
+    // document's state at the end of `to`.
+    static bool swapLast(std::deque<Snapshot>& from, std::deque<Snapshot>& to, J& document);
+    static Snapshot snapshotOf(const J& document, const Snapshot* neighbour);
+    static J documentOf(const Snapshot& snapshot);
+
+    std::deque<Snapshot> undo_;
+    std::deque<Snapshot> redo_;
 };
 
 // The packed form of a node and back. Unpacking bytes that packNode did not

@@ -9,6 +9,10 @@ const QString kDarkEditorStyleSheet = QStringLiteral(
     "QPushButton:hover {background:#243650;} QPushButton:disabled {color:#637187;} "
     "QListWidget,QTreeWidget,QTableWidget,QScrollArea,QPlainTextEdit {border:1px solid #30394b;} "
     "QTabBar::tab {padding:6px 12px;} "
+    // The style's own close mark is dark grey, lost on the dark tabs: a light
+    // one, on a lighter square while pointed at or pressed.
+    "QTabBar::close-button {image:url(:/res/theme/tab_close_dark.svg); border-radius:3px;} "
+    "QTabBar::close-button:hover {background:#34415a;} QTabBar::close-button:pressed {background:#4a5b7a;} "
     "QHeaderView::section {background:#171e2d; color:#e7edf7; padding:4px;}");
 
 QPalette darkEditorPalette(const QPalette& base)
