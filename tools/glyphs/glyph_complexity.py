@@ -5,7 +5,7 @@ The rule (one for every picture): the drawing is measured in a 100-unit frame
 100-unit catalog ones):
 
     ink      = total length of every outline drawn, stroked or filled
-    segments = number of drawn pieces: one per path command that draws (line,
+    segments = number of drawn chunks: one per path command that draws (line,
                curve, arc, closing line), one per line, circle and ellipse, four
                per rectangle, one per polyline/polygon edge
 

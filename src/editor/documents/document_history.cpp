@@ -48,10 +48,10 @@ std::string packedBytes(const J& node)
     return out;
 }
 
-// Pieces end where a rolling hash of the last 64 bytes has its top bits all
+// Chunks end where a rolling hash of the last 64 bytes has its top bits all
 // zero (about one place in 1,024), but never before kMinPiece bytes nor
 // after kMaxPiece. The places depend only on the bytes around them, so an
-// edit moves the cuts near it and leaves every other piece as it was.
+// edit moves the cuts near it and leaves every other chunk as it was.
 constexpr std::size_t kMinPiece = 256;
 constexpr std::size_t kMaxPiece = 8192;
 constexpr std::uint64_t kCutMask = 0xffc0000000000000ULL;
@@ -177,23 +177,23 @@ J unpackNode(const QByteArray& bytes)
     return unpacker.failed() ? J() : node;
 }
 
-// `document` packed and cut into pieces, each piece equal to one of
+// `document` packed and cut into chunks, each chunk equal to one of
 // `neighbour`'s (when given) shared with it.
 DocumentHistory::Snapshot DocumentHistory::snapshotOf(const J& document, const Snapshot* neighbour)
 {
     QSet<QByteArray> known;
     if (neighbour) {
         known.reserve(static_cast<int>(neighbour->size()));
-        for (const QByteArray& piece : *neighbour)
-            known.insert(piece);
+        for (const QByteArray& chunk : *neighbour)
+            known.insert(chunk);
     }
     const std::string bytes = packedBytes(document);
     Snapshot snapshot;
     for (std::size_t begin = 0; begin < bytes.size();) {
         const std::size_t end = pieceEnd(bytes, begin);
-        const QByteArray piece(bytes.data() + begin, static_cast<int>(end - begin));
-        const auto found = known.constFind(piece);
-        snapshot.push_back(found != known.constEnd() ? *found : piece);
+        const QByteArray chunk(bytes.data() + begin, static_cast<int>(end - begin));
+        const auto found = known.constFind(chunk);
+        snapshot.push_back(found != known.constEnd() ? *found : chunk);
         begin = end;
     }
     snapshot.shrink_to_fit();
@@ -203,12 +203,12 @@ DocumentHistory::Snapshot DocumentHistory::snapshotOf(const J& document, const S
 J DocumentHistory::documentOf(const Snapshot& snapshot)
 {
     int size = 0;
-    for (const QByteArray& piece : snapshot)
-        size += piece.size();
+    for (const QByteArray& chunk : snapshot)
+        size += chunk.size();
     QByteArray bytes;
     bytes.reserve(size);
-    for (const QByteArray& piece : snapshot)
-        bytes += piece;
+    for (const QByteArray& chunk : snapshot)
+        bytes += chunk;
     return unpackNode(bytes);
 }
 
@@ -252,9 +252,9 @@ std::size_t DocumentHistory::heldBytes() const
     std::size_t bytes = 0;
     for (const auto* side : {&undo_, &redo_}) {
         for (const Snapshot& snapshot : *side) {
-            for (const QByteArray& piece : snapshot) {
-                if (counted.insert(piece.constData()).second)
-                    bytes += static_cast<std::size_t>(piece.size());
+            for (const QByteArray& chunk : snapshot) {
+                if (counted.insert(chunk.constData()).second)
+                    bytes += static_cast<std::size_t>(chunk.size());
             }
         }
     }

@@ -12,9 +12,9 @@ namespace vek {
 
 // Whole-document undo and redo. Each snapshot is the document packed into one
 // byte string (every text kept exactly, a few bytes of framing per node), cut
-// into pieces at places chosen by the bytes themselves; a snapshot reuses the
-// pieces of the one next to it that are equal, so snapshots of nearly the same
-// document share everything but the pieces around their difference, and a
+// into chunks at places chosen by the bytes themselves; a snapshot reuses the
+// chunks of the one next to it that are equal, so snapshots of nearly the same
+// document share everything but the chunks around their difference, and a
 // deep history of a large document holds about one packed copy.
 class DocumentHistory {
 public:
@@ -36,7 +36,7 @@ public:
     std::size_t redoCount() const { return redo_.size(); }
     void clear();
 
-    // The bytes of the distinct pieces that both sides hold.
+    // The bytes of the distinct chunks that both sides hold.
     std::size_t heldBytes() const;
 
 private:
