@@ -147,6 +147,12 @@ void RunSession::setBreakpoints(std::set<std::string> nodeIds)
     armPauseRules();
 }
 
+std::set<std::string> RunSession::breakpoints() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return breakpoints_;
+}
+
 void RunSession::joinWorker()
 {
     {

@@ -65,6 +65,7 @@ public:
     void resume(StepMode mode, const std::string& runToNode);
     // Replaces the breakpoints; they apply from the next statement and persist across runs.
     void setBreakpoints(std::set<std::string> nodeIds);
+    std::set<std::string> breakpoints() const;
     // Throws std::system_error (resource_deadlock_would_occur) on the worker itself.
     void joinWorker();
     // How the runs started from now on read memory; empty restores the

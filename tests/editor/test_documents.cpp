@@ -286,6 +286,21 @@ TEST_F(Documents, TheSameFileThroughALinkSwitchesToItsTab)
 
 // Leaving a tab and coming back restores its document, history, flags,
 // breakpoints and scroll position; the other tab keeps its own.
+// Only breakpoints on nodes the current document still has reach the session.
+TEST_F(Documents, SyncBreakpointsPassesOnlyThoseOfExistingNodes)
+{
+    const auto editor = makeEditor();
+    editor->openProgram(writeFile(QStringLiteral("marked.vek"), R"({"schema": "vek.ast", "version": 1, "functions": [],
+        "body": [{"kind": "sys.comment", "id": "note", "text": "here"}]})"));
+    ASSERT_EQ(editor->documents().document().member("body").items.size(), 1u);
+    editor->documents().breakpoints() = {QStringLiteral("note"), QStringLiteral("deleted-node")};
+    editor->syncBreakpoints();
+    EXPECT_EQ(editor->runSession().breakpoints(), (std::set<std::string>{"note"}));
+    editor->documents().breakpoints().clear();
+    editor->syncBreakpoints();
+    EXPECT_TRUE(editor->runSession().breakpoints().empty());
+}
+
 TEST_F(Documents, ATabRoundTripKeepsItsState)
 {
     const auto editor = makeEditor();

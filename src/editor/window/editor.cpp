@@ -259,6 +259,16 @@ void Editor::connectDocumentCommands()
     connect(form_->actionRedo, &QAction::triggered, documents, [documents] { documents->redo(); });
 }
 
+void Editor::syncBreakpoints()
+{
+    std::set<std::string> nodeIds;
+    const J& document = documents().document();
+    for (const QString& id : documents().breakpoints()) {
+        if (document.findById(id)) nodeIds.insert(id.toStdString());
+    }
+    runSession_.setBreakpoints(std::move(nodeIds));
+}
+
 void Editor::openProgram(const QString& path)
 {
     documents_->openProgram(path);

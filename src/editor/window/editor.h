@@ -53,6 +53,10 @@ public:
     DocumentTabs& documents() { return *documents_; }
     // Opens the document at `path` (asks for one when empty).
     void openProgram(const QString& path);
+    // Hands the run session the current document's breakpoints that still
+    // name one of its nodes; a running program sees them from its next statement.
+    void syncBreakpoints();
+    const RunSession& runSession() const { return runSession_; }
 
 protected:
     // Asks about a running program and every modified tab, then writes the
