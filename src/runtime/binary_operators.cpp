@@ -95,10 +95,17 @@ struct Runtime::Operand {
         if (owned) owned->~Value();
     }
 
+    // A scalar is copied out; any other value is referred to in place.
     void refer(const Value& full)
     {
+        switch (tagOf(full.type)) {
+        case Tag::Int64: return setInt(full.intValue());
+        case Tag::Float64: return setFloat(full.floatValue());
+        case Tag::Bool: return setBool(full.boolValue());
+        case Tag::Other: break;
+        }
         value = &full;
-        tag = tagOf(full.type);
+        tag = Tag::Other;
         intValue = full.intValue();
         floatValue = full.floatValue();
         boolValue = full.boolValue();
