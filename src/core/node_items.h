@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/counted_block.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -176,12 +178,7 @@ public:
     void swap(NodeItems& other) noexcept { std::swap(address_, other.address_); }
 
 private:
-    // The heap block: this header, then `capacity` places of which the first
-    // `size` hold elements.
-    struct alignas(alignof(void*)) Block {
-        std::uint32_t size = 0;
-        std::uint32_t capacity = 0;
-    };
+    using Block = CountedBlock<Value>;
 
     // The block's address, low bits first, 16 bits a part.
     static constexpr int kAddressParts = 3;
@@ -211,45 +208,25 @@ private:
     }
     void adopt(Block* held) noexcept { release(exchangeBlock(held)); }
 
-    static Value* elementsOf(Block* held) noexcept { return held ? reinterpret_cast<Value*>(held + 1) : nullptr; }
-    static const Value* elementsOf(const Block* held) noexcept
-    {
-        return held ? reinterpret_cast<const Value*>(held + 1) : nullptr;
-    }
-
-    static constexpr std::size_t maxCapacity() noexcept
-    {
-        return std::min<std::size_t>(std::numeric_limits<std::uint32_t>::max(),
-            (std::numeric_limits<std::size_t>::max() - sizeof(Block)) / sizeof(Value));
-    }
+    static Value* elementsOf(Block* held) noexcept { return held ? held->elements() : nullptr; }
+    static const Value* elementsOf(const Block* held) noexcept { return held ? held->elements() : nullptr; }
+    static constexpr std::size_t maxCapacity() noexcept { return Block::maxCapacity(); }
 
     // A block of room for `capacity` elements, or null for none. A heap
     // address past 48 bits cannot be kept and is refused as memory that
     // cannot be had.
     static Block* allocate(std::size_t capacity)
     {
-        static_assert(alignof(Value) <= alignof(Block) && sizeof(Block) % alignof(Value) == 0);
         if (capacity == 0) return nullptr;
-        if (capacity > maxCapacity()) throw std::length_error("Too many elements in one array");
-        void* const memory = ::operator new(sizeof(Block) + capacity * sizeof(Value));
+        Block* const made = Block::allocate(capacity, "Too many elements in one array");
         if (kAddressBits < 8 * sizeof(std::uintptr_t)
-            && (reinterpret_cast<std::uintptr_t>(memory) >> (kAddressBits % (8 * sizeof(std::uintptr_t)))) != 0) {
-            ::operator delete(memory);
+            && (reinterpret_cast<std::uintptr_t>(made) >> (kAddressBits % (8 * sizeof(std::uintptr_t)))) != 0) {
+            Block::release(made);
             throw std::bad_alloc();
         }
-        Block* const held = new (memory) Block;
-        held->capacity = static_cast<std::uint32_t>(capacity);
-        return held;
+        return made;
     }
-
-    static void release(Block* held) noexcept
-    {
-        if (!held) return;
-        Value* const elements = elementsOf(held);
-        for (std::uint32_t i = 0; i < held->size; ++i) elements[i].~Value();
-        held->~Block();
-        ::operator delete(held);
-    }
+    static void release(Block* held) noexcept { Block::release(held); }
 
     // A new block of room for `capacity` holding the first `count` elements
     // the iterator yields; nothing is left behind when a copy throws.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/counted_block.h"
 #include "core/member_key.h"
 
 #include <algorithm>
@@ -134,35 +135,12 @@ private:
     // Up to this many entries a scan for the equal key beats a binary search.
     static constexpr std::size_t kScannedEntries = 8;
 
-    // The heap block: this header, then `capacity` places of which the first
-    // `size` hold entries.
-    struct alignas(alignof(void*)) Block {
-        std::uint32_t size = 0;
-        std::uint32_t capacity = 0;
-    };
+    using Block = CountedBlock<Entry>;
 
-    static Entry* entriesOf(Block* block) noexcept { return reinterpret_cast<Entry*>(block + 1); }
-    static const Entry* entriesOf(const Block* block) noexcept { return reinterpret_cast<const Entry*>(block + 1); }
-
-    static Block* allocate(std::size_t capacity)
-    {
-        static_assert(alignof(Entry) <= alignof(Block) && sizeof(Block) % alignof(Entry) == 0);
-        constexpr std::size_t kMaxCapacity = std::min<std::size_t>(std::numeric_limits<std::uint32_t>::max(),
-            (std::numeric_limits<std::size_t>::max() - sizeof(Block)) / sizeof(Entry));
-        if (capacity > kMaxCapacity) throw std::length_error("Too many members in one object");
-        Block* const block = new (::operator new(sizeof(Block) + capacity * sizeof(Entry))) Block;
-        block->capacity = static_cast<std::uint32_t>(capacity);
-        return block;
-    }
-
-    static void release(Block* block) noexcept
-    {
-        if (!block) return;
-        Entry* const entries = entriesOf(block);
-        for (std::uint32_t i = 0; i < block->size; ++i) entries[i].~Entry();
-        block->~Block();
-        ::operator delete(block);
-    }
+    static Entry* entriesOf(Block* block) noexcept { return block->elements(); }
+    static const Entry* entriesOf(const Block* block) noexcept { return block->elements(); }
+    static Block* allocate(std::size_t capacity) { return Block::allocate(capacity, "Too many members in one object"); }
+    static void release(Block* block) noexcept { Block::release(block); }
 
     // Room for one more: twice the places, four at first.
     std::size_t grownCapacity() const

@@ -116,28 +116,12 @@ const CodeNode& Runtime::compiled(const J& node) const
 FlowSignal Runtime::runBlock(const CodeNode& block)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
-    FlowSignal signal = FlowSignal::Normal;
-    if (block.slot == block.slotEnd) {
-        for (const CodeNode* statement : block.list) {
-            signal = runStatement(*statement);
-            if (signal != FlowSignal::Normal) break;
-        }
-        return signal;
-    }
-    struct Unbinder {
-        Frame& frame;
-        std::uint32_t first;
-        std::uint32_t end;
-        ~Unbinder()
-        {
-            for (std::uint32_t slot = first; slot < end && slot < frame.slotCount; ++slot) frame.slots[slot].unbind();
-        }
-    } unbinder{frames.back(), block.slot, block.slotEnd};
+    const ScopedSlots declared(frames.back(), block.slot, block.slotEnd);
     for (const CodeNode* statement : block.list) {
-        signal = runStatement(*statement);
-        if (signal != FlowSignal::Normal) break;
+        const FlowSignal signal = runStatement(*statement);
+        if (signal != FlowSignal::Normal) return signal;
     }
-    return signal;
+    return FlowSignal::Normal;
 }
 
 void Runtime::declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected)

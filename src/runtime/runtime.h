@@ -17,13 +17,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +48,24 @@ struct Frame {
     std::uint32_t slotCount = 0;
     // Whose slots these are: the names they were declared with.
     const FunctionCode* function = nullptr;
+};
+
+// Unbinds the frame's slots [first, end) when it goes: the names a block or a
+// loop declared, however it ends.
+class ScopedSlots {
+public:
+    ScopedSlots(Frame& frame, std::uint32_t first, std::uint32_t end) : frame_(frame), first_(first), end_(end) {}
+    ScopedSlots(const ScopedSlots&) = delete;
+    ScopedSlots& operator=(const ScopedSlots&) = delete;
+    ~ScopedSlots()
+    {
+        for (std::uint32_t slot = first_; slot < end_ && slot < frame_.slotCount; ++slot) frame_.slots[slot].unbind();
+    }
+
+private:
+    Frame& frame_;
+    std::uint32_t first_;
+    std::uint32_t end_;
 };
 
 // The slot windows of the frames, innermost last: blocks of slots that stay

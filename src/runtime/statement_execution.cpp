@@ -27,11 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool isPresentMember(const J& member)
-{
-    return &member != &nullNode();
-}
-
 std::vector<Value> evaluateAll(Runtime& runtime, const std::vector<const CodeNode*>& expressions)
 {
     std::vector<Value> values;
@@ -311,22 +306,6 @@ FlowSignal executeWhile(Runtime& runtime, const CodeNode& node)
 
 // The end value is included; the loop stops at the bound without computing a
 // value beyond it, so a bound of the largest int64 does not overflow.
-// The loop variable is unbound when the loop ends, however it ends.
-class LoopVariable {
-public:
-    LoopVariable(Runtime& runtime, std::uint32_t slot) : frame_(runtime.frames.back()), slot_(slot) {}
-    LoopVariable(const LoopVariable&) = delete;
-    LoopVariable& operator=(const LoopVariable&) = delete;
-    ~LoopVariable()
-    {
-        if (slot_ < frame_.slotCount) frame_.slots[slot_].unbind();
-    }
-
-private:
-    Frame& frame_;
-    std::uint32_t slot_;
-};
-
 FlowSignal executeFor(Runtime& runtime, const CodeNode& node)
 {
     const std::int64_t from = runtime.evaluateExpression(*node.child[0]).intValue();
@@ -339,7 +318,8 @@ FlowSignal executeFor(Runtime& runtime, const CodeNode& node)
     const bool upward = step > 0;
     const std::uint64_t magnitude =
         upward ? static_cast<std::uint64_t>(step) : 0 - static_cast<std::uint64_t>(step);
-    const LoopVariable variable(runtime, node.slot);
+    // The loop variable is unbound when the loop ends, however it ends.
+    const ScopedSlots variable(runtime.frames.back(), node.slot, node.slot + 1);
     for (std::int64_t i = from; upward ? i <= to : i >= to;) {
         runtime.tick(node);
         runtime.declareVariable(node.slot, makeInt64Value(i), false, false);
@@ -419,8 +399,9 @@ void executeProgress(Runtime& runtime, const CodeNode& node)
 void showScientific(Runtime& runtime, const CodeNode& node, const Value& value)
 {
     const J& view = node.source->member(keys::kView);
+    const bool viewGiven = node.source->hasMember(keys::kView);
     const ScientificFrame frame = withRunErrors(runtime, [&] {
-        return makeScientificFrame(value, *node.id, isPresentMember(view) ? view.text : "auto");
+        return makeScientificFrame(value, *node.id, viewGiven ? view.text : "auto");
     });
     if (!runtime.scientificHook) runtime.raiseError("Scientific display service unavailable");
     withRunErrors(runtime, [&] { runtime.scientificHook(frame); });
