@@ -1,17 +1,22 @@
 // Costs of the editor's document handling on a generated 10,000-statement
 // program. Goals: opening it (read, checks and the window's first refresh)
-// within 4x of QJsonDocument::fromJson of the same bytes, and 100 undo steps
-// holding at most 10x the memory of one copy of its model.
+// within 4x of QJsonDocument::fromJson of the same bytes; 100 undo steps
+// holding at most 10x the memory of one copy of its model; painting one
+// screen of the listing of it within 1.5x of one screen of a 1,000-statement
+// program (the cost follows what is visible); and rebuilding tree and listing
+// after one edit within 2x of validateProgram of it.
 //
-// The first refresh is what the window does today after loading a document:
-// Undo and Redo enablement, the tab's text and tooltip and the window title.
-// There is no program listing or program tree to fill yet; when those come,
-// they are part of the same open path and of this figure.
+// The first refresh is what the window does after loading a document: the
+// program tree built from it, the listing's rows from the tree, Undo and Redo
+// enablement, the tab's text and tooltip and the window title.
+#include "core/check_context.h"
 #include "core/json_node.h"
 #include "editor/documents/document_dialogs.h"
 #include "editor/documents/document_tabs.h"
+#include "editor/programview/glyph_listing.h"
 #include "editor/window/editor.h"
 #include "heap_bytes.h"
+#include "libraries/library_statements.h"
 #include "program_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -19,12 +24,14 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,6 +42,10 @@ namespace {
 using vek::bench::heapBytesInUse;
 
 constexpr int kStatements = 10000;
+constexpr int kSmallStatements = 1000;
+// One screen of the listing, in pixels.
+constexpr int kScreenWidth = 1200;
+constexpr int kScreenHeight = 800;
 constexpr int kUndoSteps = 100;
 
 // No question is ever answered yes and no box is shown: a warning means the
@@ -52,7 +63,7 @@ public:
     }
 };
 
-// The generated document, written once to a file of its own.
+// A generated document, written once to a file of its own.
 struct GeneratedDocument {
     QTemporaryDir folder;
     QString path;
@@ -60,19 +71,22 @@ struct GeneratedDocument {
     int statements = 0;
 };
 
-const GeneratedDocument& generatedDocument()
+// The document of at least `statements` statements, made on first use.
+const GeneratedDocument& generatedDocument(int statements = kStatements)
 {
-    static const std::unique_ptr<GeneratedDocument> document = [] {
+    static std::map<int, std::unique_ptr<GeneratedDocument>> documents;
+    std::unique_ptr<GeneratedDocument>& document = documents[statements];
+    if (!document) {
         auto made = std::make_unique<GeneratedDocument>();
         vek::bench::ProgramWriter writer;
-        made->bytes = writer.writeStatements(kStatements);
+        made->bytes = writer.writeStatements(statements);
         made->statements = writer.statements();
         made->path = made->folder.filePath(QStringLiteral("generated.vek"));
         QFile file(made->path);
         if (!file.open(QIODevice::WriteOnly) || file.write(made->bytes) != made->bytes.size())
             throw std::runtime_error("cannot write the generated document");
-        return made;
-    }();
+        document = std::move(made);
+    }
     return *document;
 }
 
@@ -85,11 +99,11 @@ vek::Editor& editor()
     return *theEditor;
 }
 
-// Opens the generated document into the editor's one, empty tab.
-vek::DocumentTabs& openGenerated()
+// Opens a generated document into the editor's one, empty tab.
+vek::DocumentTabs& openGenerated(int statements = kStatements)
 {
     vek::DocumentTabs& documents = editor().documents();
-    documents.openProgram(generatedDocument().path);
+    documents.openProgram(generatedDocument(statements).path);
     if (documents.count() != 1 || documents.path().isEmpty())
         throw std::logic_error("the generated document did not open into the one tab");
     return documents;
@@ -132,10 +146,10 @@ double fromJsonSeconds()
     return seconds;
 }
 
-void setDocumentCounters(benchmark::State& state)
+void setDocumentCounters(benchmark::State& state, int statements = kStatements)
 {
-    state.counters["statements"] = generatedDocument().statements;
-    state.counters["bytes"] = generatedDocument().bytes.size();
+    state.counters["statements"] = generatedDocument(statements).statements;
+    state.counters["bytes"] = generatedDocument(statements).bytes.size();
 }
 
 void BM_FromJson(benchmark::State& state)
@@ -206,9 +220,98 @@ void BM_UndoMemory(benchmark::State& state)
     state.counters["ratio_to_model"] = modelBytes > 0 ? historyBytes / modelBytes : 0;
 }
 
+// Paints the screen of the listing that starts halfway down, as an exposed
+// rectangle of the widget, and returns the seconds it took.
+double paintMiddleScreen(QImage& screen)
+{
+    vek::GlyphListing& listing = editor().listing();
+    const QRect exposed(0, listing.height() / 2, kScreenWidth, kScreenHeight);
+    const auto start = std::chrono::steady_clock::now();
+    listing.render(&screen, QPoint(), QRegion(exposed));
+    return secondsSince(start);
+}
+
+// The median time of one screen of the 1,000-statement listing, taken once
+// per process as the reference of the paint ratio.
+double smallPaintSeconds()
+{
+    static const double seconds = [] {
+        vek::DocumentTabs& documents = openGenerated(kSmallStatements);
+        QImage screen(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+        std::vector<double> times;
+        for (int run = 0; run < 15; ++run)
+            times.push_back(paintMiddleScreen(screen));
+        closeGenerated(documents);
+        return median(times);
+    }();
+    return seconds;
+}
+
+// One screen of the listing of a document of range(0) statements.
+void BM_ListingPaint(benchmark::State& state)
+{
+    const int statements = static_cast<int>(state.range(0));
+    const double reference = smallPaintSeconds();
+    vek::DocumentTabs& documents = openGenerated(statements);
+    if (editor().listing().height() < 2 * kScreenHeight)
+        throw std::logic_error("the listing is shorter than two screens");
+    QImage screen(kScreenWidth, kScreenHeight, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double seconds = paintMiddleScreen(screen);
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+    }
+    closeGenerated(documents);
+    setDocumentCounters(state, statements);
+    state.counters["ratio_to_1000"] = median(times) / reference;
+}
+
+// The median time of validateProgram of the generated document, the
+// reference of the rebuild ratio.
+double validateSeconds(const vek::J& document)
+{
+    static const double seconds = [&document] {
+        std::vector<double> times;
+        for (int run = 0; run < 9; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            vek::CheckContext context(vek::library::libraryRules());
+            benchmark::DoNotOptimize(context.validateProgram(document));
+            times.push_back(secondsSince(start));
+        }
+        return median(times);
+    }();
+    return seconds;
+}
+
+// One property edit of a loop bound and the refresh that ends it: the program
+// tree and the listing's rows rebuilt, the titles updated.
+void BM_RebuildAfterEdit(benchmark::State& state)
+{
+    vek::DocumentTabs& documents = openGenerated();
+    const double reference = validateSeconds(documents.document());
+    const std::size_t loops = documents.document().member("body").items.size() - 1;
+    std::vector<double> times;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editLoopBound(documents.document(), static_cast<std::size_t>(step) * 37 % loops, step);
+        ++step;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        editor().refreshProgramTree(QString());
+        times.push_back(secondsSince(start));
+    }
+    closeGenerated(documents);
+    setDocumentCounters(state);
+    state.counters["ratio_to_validate"] = median(times) / reference;
+}
+
 BENCHMARK(BM_FromJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListingPaint)->Arg(kSmallStatements)->Arg(kStatements)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAfterEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

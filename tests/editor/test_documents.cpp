@@ -306,7 +306,9 @@ TEST_F(Documents, ATabRoundTripKeepsItsState)
     const auto editor = makeEditor();
     Ui_EditorWindow& form = editor->form();
     DocumentTabs& documents = editor->documents();
-    // A stand-in for the listing, large enough to scroll.
+    // A stand-in for the listing, large enough to scroll; the editor's own
+    // listing keeps being rebuilt outside the scroll area.
+    const std::unique_ptr<QWidget> realListing(form.listingScroll->takeWidget());
     auto* listing = new QWidget;
     listing->setMinimumSize(4000, 4000);
     form.listingScroll->setWidget(listing);

@@ -2,6 +2,7 @@
 
 #include "editor/documents/document_dialogs.h"
 #include "editor/documents/document_file.h"
+#include "editor/programview/item_roles.h"
 #include "vek_version.h"
 
 #include <QAction>
@@ -20,9 +21,6 @@
 
 namespace vek {
 namespace {
-
-constexpr int kItemIdRole = 256;
-constexpr int kItemBlockRole = 257;
 
 QString itemText(const QTreeWidgetItem* item, int role)
 {
@@ -96,7 +94,7 @@ void DocumentTabs::switchTab(int index)
     const DocumentTab& tab = tabs_[static_cast<std::size_t>(index)];
     loadTabState(tab);
     showViewInPage(index);
-    refresh();
+    refresh(tab.selectedItemId);
     restoreTreeSelection(tab.selectedItemId, tab.selectedItemBlock);
     widgets_.listingScroll->horizontalScrollBar()->setValue(tab.listingScrollX);
     widgets_.listingScroll->verticalScrollBar()->setValue(tab.listingScrollY);
@@ -111,7 +109,7 @@ void DocumentTabs::loadTabState(const DocumentTab& tab)
     path_ = tab.path;
     modified_ = tab.modified;
     breakpoints_ = tab.breakpoints;
-    foldedItems_ = tab.foldedItems;
+    *widgets_.foldedIds = tab.foldedItems;
 }
 
 void DocumentTabs::showViewInPage(int index)
@@ -130,7 +128,7 @@ void DocumentTabs::restoreTreeSelection(const QString& id, const QString& block)
     if (id.isEmpty() && block.isEmpty())
         return;
     for (QTreeWidgetItemIterator it(widgets_.programTree); *it; ++it) {
-        if (itemText(*it, kItemIdRole) == id && itemText(*it, kItemBlockRole) == block) {
+        if (itemText(*it, NodeIdRole) == id && itemText(*it, BlockMemberRole) == block) {
             widgets_.programTree->setCurrentItem(*it);
             return;
         }
@@ -153,10 +151,10 @@ void DocumentTabs::saveTabState()
     tab.path = path_;
     tab.modified = modified_;
     tab.breakpoints = breakpoints_;
-    tab.foldedItems = foldedItems_;
+    tab.foldedItems = *widgets_.foldedIds;
     const QTreeWidgetItem* item = widgets_.programTree->currentItem();
-    tab.selectedItemId = itemText(item, kItemIdRole);
-    tab.selectedItemBlock = itemText(item, kItemBlockRole);
+    tab.selectedItemId = itemText(item, NodeIdRole);
+    tab.selectedItemBlock = itemText(item, BlockMemberRole);
     tab.listingScrollX = widgets_.listingScroll->horizontalScrollBar()->value();
     tab.listingScrollY = widgets_.listingScroll->verticalScrollBar()->value();
     tab.treeScrollY = widgets_.programTree->verticalScrollBar()->value();
@@ -218,8 +216,8 @@ void DocumentTabs::replaceEmptyDocument(J document, const QString& path)
     path_ = path;
     history_.clear();
     breakpoints_.clear();
-    foldedItems_.clear();
-    refresh();
+    widgets_.foldedIds->clear();
+    refresh(QString());
     saveTabState();
 }
 
@@ -377,7 +375,7 @@ void DocumentTabs::undo()
     if (runActive_() || !history_.undo(document_))
         return;
     modified_ = true;
-    refresh();
+    refresh(QString());
 }
 
 void DocumentTabs::redo()
@@ -385,7 +383,7 @@ void DocumentTabs::redo()
     if (runActive_() || !history_.redo(document_))
         return;
     modified_ = true;
-    refresh();
+    refresh(QString());
 }
 
 void DocumentTabs::updateUndoActions()
@@ -397,6 +395,14 @@ void DocumentTabs::updateUndoActions()
 
 void DocumentTabs::refresh()
 {
+    const QTreeWidgetItem* item = widgets_.programTree->currentItem();
+    refresh(itemText(item, BlockMemberRole).isEmpty() ? itemText(item, NodeIdRole) : QString());
+}
+
+void DocumentTabs::refresh(const QString& selectId)
+{
+    if (rebuildViews_)
+        rebuildViews_(selectId);
     updateUndoActions();
     updateTabTitle();
     const QString name = path_.isEmpty() ? text("Senza nome", "Untitled") : QFileInfo(path_).fileName();

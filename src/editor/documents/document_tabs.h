@@ -31,6 +31,9 @@ struct DocumentWidgets {
     QScrollArea* listingScroll = nullptr;
     QAction* undo = nullptr;
     QAction* redo = nullptr;
+    // The listing's folded statements: the live fold state of the current
+    // tab, parked with the tab while another one is current.
+    std::set<QString>* foldedIds = nullptr;
 };
 
 // The session in the user settings: the saved tabs' paths in tab order and
@@ -72,8 +75,14 @@ public:
     void redo();
     // Undo and Redo follow the history, both disabled while a program runs.
     void updateUndoActions();
-    // Ends every change of the live document: actions, tab and window titles.
+    // Ends every change of the live document: the views rebuilt with the
+    // statement `selectId` selected (none when empty), then actions, tab and
+    // window titles.
+    void refresh(const QString& selectId);
+    // The same, keeping the current statement selected.
     void refresh();
+    // Rebuilds the program views from document() and selects a statement.
+    void setViewRebuild(std::function<void(const QString& selectId)> rebuild) { rebuildViews_ = std::move(rebuild); }
     void updateTabTitle();
     // The file name of `path`, or "Senza nome" / "Untitled", then " *" when modified.
     QString displayName(const QString& path, bool modified) const;
@@ -103,13 +112,13 @@ private:
     DocumentDialogs& dialogs_;
     std::function<bool()> runActive_;
     std::function<bool()> english_;
+    std::function<void(const QString&)> rebuildViews_;
     std::vector<DocumentTab> tabs_;
     J document_;
     DocumentHistory history_;
     QString path_;
     bool modified_ = false;
     std::set<QString> breakpoints_;
-    std::set<QString> foldedItems_;
     int current_ = -1;
     bool switching_ = false;
 };

@@ -3,9 +3,12 @@
 #include "console/console_settings.h"
 #include "console/smart_console.h"
 #include "editor/documents/document_tabs.h"
+#include "editor/programview/glyph_listing.h"
+#include "editor/programview/program_tree.h"
 #include "editor/window/editor_settings.h"
 #include "editor/window/editor_theme.h"
 #include "editor/window/form_texts.h"
+#include "editor/window/view_zoom.h"
 #include "glyphregistry/glyph_color_settings.h"
 #include "glyphregistry/glyph_pictures.h"
 #include "libraries/fixed_pitch_font.h"
@@ -16,20 +19,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
+#include <QTreeWidget>
 
 namespace vek {
 namespace {
 
 const QString kAppIcon = QStringLiteral(":/res/vek_appicon_256.png");
 const QList<int> kSplitterSizes = {210, 590, 400};
-constexpr int kPaletteIconPixels = 26;
-constexpr int kTreeIconPixels = 30;
-constexpr int kCodeFontPoints = 12;
-constexpr qreal kCodeLetterSpacing = 0.65;
 constexpr int kInspectorHintMillis = 6000;
 // The docks' first height, so that the program panels keep most of the window.
 constexpr int kDockPixels = 220;
@@ -80,13 +81,16 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     setWindowIcon(icon);
     createConsole();
     QApplication::setStyle(QStringLiteral("Fusion"));
+    createProgramViews();
     readViewSettings();
     arrangeWidgets();
     applyFixedPitchFonts();
     moveEditShortcutsToWidgets();
     connectViewCommands();
+    connectProgramViewCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
+    setupZoom(*form_, listing_, *zoom_);
     takeDocumentViewOutOfForm();
     documents_->newDocument();
     connectDocumentCommands();
@@ -136,6 +140,27 @@ void Editor::createConsole()
     tieDockToAction(form_->debugDock, form_->actionDebugPanel);
 }
 
+// The listing paints the items of programTree; the zoom scales both.
+void Editor::createProgramViews()
+{
+    listing_ = new GlyphListing(form_->programTree);
+    listing_->setMouseTracking(true);
+    listing_->setFocusPolicy(Qt::StrongFocus);
+    listing_->setAttribute(Qt::WA_OpaquePaintEvent);
+    listing_->setAutoFillBackground(true);
+    form_->listingScroll->setWidget(listing_);
+    ZoomViews views;
+    views.listing = listing_;
+    views.listingScroll = form_->listingScroll;
+    views.programTree = form_->programTree;
+    views.palettes = {form_->paletteList, form_->libraryList, form_->operatorsList};
+    views.fixedCode = form_->actionFixedCode;
+    views.statusBar = statusBar();
+    views.settings = &settings_;
+    views.english = [this] { return isEnglish(); };
+    zoom_ = new ViewZoom(std::move(views), this);
+}
+
 void Editor::readViewSettings()
 {
     form_->actionAutoValidate->setChecked(settings_.value(kAutoValidateKey, true).toBool());
@@ -151,11 +176,7 @@ void Editor::readViewSettings()
 void Editor::arrangeWidgets()
 {
     form_->splitter->setSizes(kSplitterSizes);
-    const QSize paletteIcons(kPaletteIconPixels, kPaletteIconPixels);
-    for (QListWidget* list : {form_->paletteList, form_->libraryList, form_->operatorsList})
-        list->setIconSize(paletteIcons);
     form_->glyphTabs->tabBar()->setFocusPolicy(Qt::NoFocus);
-    form_->programTree->setIconSize(QSize(kTreeIconPixels, kTreeIconPixels));
     form_->programTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     form_->propertyTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     resizeDocks({form_->problemsDock, form_->consoleDock, form_->debugDock}, {kDockPixels, kDockPixels, kDockPixels},
@@ -174,7 +195,7 @@ void Editor::applyFixedPitchFonts()
 
 void Editor::moveEditShortcutsToWidgets()
 {
-    const QList<QWidget*> editingViews = {form_->programTree};
+    const QList<QWidget*> editingViews = {form_->programTree, listing_};
     for (QAction* action : {form_->actionCopyBlock, form_->actionCutBlock, form_->actionPasteBlock,
                             form_->actionDuplicateBlock, form_->actionDelete})
         moveShortcutToWidgets(action, editingViews);
@@ -197,6 +218,27 @@ void Editor::connectViewCommands()
     connect(form_->actionFixedCode, &QAction::toggled, this, [this] { applyCodeViewSettings(); });
     connect(form_->actionSyntaxColor, &QAction::toggled, this, [this] { applyCodeViewSettings(); });
     connect(form_->actionExit, &QAction::triggered, this, &QWidget::close);
+}
+
+// The listing has no selection of its own: it repaints whenever the tree's
+// current item or selection changes, whoever changed it.
+void Editor::connectProgramViewCommands()
+{
+    QTreeWidget* tree = form_->programTree;
+    GlyphListing* listing = listing_;
+    connect(tree, &QTreeWidget::currentItemChanged, listing, [listing] { listing->update(); });
+    connect(tree, &QTreeWidget::itemSelectionChanged, listing, [listing] { listing->update(); });
+    connect(form_->actionFoldAll, &QAction::triggered, this, [this, tree] {
+        if (runSession_.snapshot().running)
+            return;
+        listing_->foldAll(true);
+        if (tree->topLevelItemCount() > 1)
+            tree->setCurrentItem(tree->topLevelItem(1));
+    });
+    connect(form_->actionUnfoldAll, &QAction::triggered, listing, [listing] {
+        listing->foldedIds.clear();
+        listing->rebuildRows();
+    });
 }
 
 void Editor::connectLanguageAndTheme()
@@ -239,9 +281,34 @@ void Editor::createDocumentTabs()
                                   form_->programTree,
                                   form_->listingScroll,
                                   form_->actionUndo,
-                                  form_->actionRedo};
+                                  form_->actionRedo,
+                                  &listing_->foldedIds};
     documents_ = new DocumentTabs(
         widgets, *dialogs_, [this] { return runSession_.snapshot().running; }, [this] { return isEnglish(); });
+    documents_->setViewRebuild([this](const QString& selectId) { rebuildProgramViews(selectId); });
+}
+
+void Editor::refreshProgramTree(const QString& selectId)
+{
+    documents_->refresh(selectId);
+}
+
+// The tree from the document, then the listing's rows from the tree, with the
+// listing's painting held until both are consistent.
+void Editor::rebuildProgramViews(const QString& selectId)
+{
+    listing_->setUpdatesEnabled(false);
+    vek::refreshProgramTree(*form_->programTree, documents_->document(), glyphMaps_, isEnglish(), listing_,
+                            selectId);
+    listing_->setExecutionState(listing_->executionId, listing_->executionNote, documents_->breakpoints());
+    listing_->rebuildRows();
+    listing_->setUpdatesEnabled(true);
+}
+
+void Editor::rebuildGlyphMaps()
+{
+    glyphMaps_ = buildGlyphMaps(isEnglish(), form_->actionDark->isChecked());
+    listing_->tokenIcons = listingTokenIcons(glyphMaps_);
 }
 
 void Editor::connectDocumentCommands()
@@ -322,6 +389,9 @@ void Editor::restoreWindowLayout()
 void Editor::retranslate()
 {
     applyFormTexts(*form_, isEnglish());
+    listing_->english = isEnglish();
+    listing_->update();
+    rebuildGlyphMaps();
     if (documents_->currentIndex() >= 0)
         documents_->refresh();
 }
@@ -335,25 +405,46 @@ void Editor::applyTheme(bool dark)
         QApplication::setPalette(QApplication::style()->standardPalette());
         qApp->setStyleSheet(QString());
     }
+    rebuildGlyphMaps();
+    if (documents_->currentIndex() >= 0)
+        documents_->refresh();
 }
 
 void Editor::applyCodeViewSettings()
 {
     settings_.setValue(kFixedCodeKey, form_->actionFixedCode->isChecked());
     settings_.setValue(kSyntaxColorsKey, form_->actionSyntaxColor->isChecked());
+    listing_->fixedFont = form_->actionFixedCode->isChecked();
+    listing_->syntaxColors = form_->actionSyntaxColor->isChecked();
+    listing_->rebuildRows();
+    // Measures the width of the executing row's note again in the new font.
+    listing_->setExecutionState(listing_->executionId, listing_->executionNote, listing_->breakpoints);
     applyTreeFont();
 }
 
 void Editor::applyTreeFont()
 {
-    QFont font = QApplication::font();
-    if (form_->actionFixedCode->isChecked()) {
-        font = fixedPitchFont();
-        font.setPointSize(kCodeFontPoints);
-        font.setKerning(false);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, kCodeLetterSpacing);
-    }
-    form_->programTree->setFont(font);
+    zoom_->applyTreeFont();
+}
+
+int Editor::sourceZoom() const
+{
+    return zoom_->sourceZoom();
+}
+
+int Editor::paletteZoom() const
+{
+    return zoom_->paletteZoom();
+}
+
+void Editor::setSourceZoom(int percent, QPoint anchor)
+{
+    zoom_->setSourceZoom(percent, anchor);
+}
+
+void Editor::setPaletteZoom(int percent)
+{
+    zoom_->setPaletteZoom(percent);
 }
 
 QString Editor::documentDisplayName(const QString& path, bool modified) const

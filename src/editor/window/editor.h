@@ -3,8 +3,10 @@
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
 #include "editor/documents/document_dialogs.h"
+#include "glyphregistry/glyph_maps.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QSettings>
 #include <QString>
 
@@ -15,7 +17,9 @@ class Ui_EditorWindow;
 namespace vek {
 
 class DocumentTabs;
+class GlyphListing;
 class SmartConsole;
+class ViewZoom;
 
 // The editor's one main window: the generated form with its menus, actions,
 // panels and docks, the user settings, the run session of the editor's runs
@@ -49,6 +53,23 @@ public:
     // Text and tooltip of the current document tab.
     void updateTabTitle();
 
+    // Rebuilds the program tree and the listing from the current document,
+    // selects the statement `selectId` (none when empty), then updates the
+    // undo actions and the titles. Every change of the document ends here.
+    void refreshProgramTree(const QString& selectId);
+    // The painted program listing inside listingScroll.
+    GlyphListing& listing() { return *listing_; }
+    // Icons, labels and help cards of every glyph in the current language and theme.
+    const GlyphMaps& glyphMaps() const { return glyphMaps_; }
+
+    // Source zoom (listing and tree) and palette zoom, in percent, 50 to 250.
+    int sourceZoom() const;
+    int paletteZoom() const;
+    // `anchor` in listingScroll's viewport coordinates stays over the same
+    // content point; a negative coordinate stands for the viewport's centre.
+    void setSourceZoom(int percent, QPoint anchor);
+    void setPaletteZoom(int percent);
+
     // The open documents: tabs, files, session and undo.
     DocumentTabs& documents() { return *documents_; }
     // Opens the document at `path` (asks for one when empty).
@@ -66,6 +87,10 @@ protected:
 private:
     void readGlyphSettings();
     void createConsole();
+    void createProgramViews();
+    void rebuildGlyphMaps();
+    void rebuildProgramViews(const QString& selectId);
+    void connectProgramViewCommands();
     void readViewSettings();
     void arrangeWidgets();
     void applyFixedPitchFonts();
@@ -79,7 +104,8 @@ private:
     void writeWindowLayout();
     void restoreWindowLayout();
     void toggleReviewedGlyphs(bool on);
-    // programTree in the code font of actionFixedCode, or the application font.
+    // programTree in the code font of actionFixedCode, or the application
+    // font, scaled with icons and indentation by the source zoom.
     void applyTreeFont();
 
     std::unique_ptr<Ui_EditorWindow> form_;
@@ -88,6 +114,9 @@ private:
     SmartConsole* console_ = nullptr;
     std::unique_ptr<DocumentDialogs> dialogs_;
     DocumentTabs* documents_ = nullptr;
+    GlyphListing* listing_ = nullptr;
+    ViewZoom* zoom_ = nullptr;
+    GlyphMaps glyphMaps_;
 };
 
 }  // namespace vek

@@ -14,6 +14,9 @@ inline const QString kAutoValidateKey = QStringLiteral("ide/autoValidate");
 inline const QString kFixedCodeKey = QStringLiteral("fixedCode");
 inline const QString kSyntaxColorsKey = QStringLiteral("syntaxColors");
 inline const QString kEnglishKey = QStringLiteral("english");
+// Zoom levels in percent (50 to 250).
+inline const QString kSourceZoomKey = QStringLiteral("ide/sourceZoom");
+inline const QString kPaletteZoomKey = QStringLiteral("ide/paletteZoom");
 
 // The version restoreState accepts for "ide/state".
 inline constexpr int kWindowStateVersion = 1;
