@@ -50,7 +50,9 @@ const std::string& noText()
 }
 
 // Overflow is detected by the checked builtins, so no operation is undefined.
-std::int64_t integerArithmetic(Runtime& runtime, BinaryOp op, std::int64_t a, std::int64_t b)
+// Inline, so that a constant operator leaves only its own case.
+[[gnu::always_inline]] inline std::int64_t integerArithmetic(Runtime& runtime, BinaryOp op, std::int64_t a,
+                                                            std::int64_t b)
 {
     ProfileScope scope(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::IntegerArithmetic);
     std::int64_t result = 0;
@@ -147,6 +149,17 @@ struct Runtime::Operand {
         default: return place.assignBool(boolValue);
         }
     }
+    // target = take(), without building a value for a scalar.
+    void moveInto(Value& target)
+    {
+        if (owned && value == owned) {
+            target = std::move(*owned);
+        } else if (value) {
+            target = *value;
+        } else {
+            storeScalar(target);
+        }
+    }
     Value take()
     {
         if (owned && value == owned) return std::move(*owned);
@@ -186,13 +199,17 @@ void Runtime::evaluateInto(const CodeNode& node, Value& target)
     }
     Operand result;
     evaluateLocked(node, result);
-    if (result.owned && result.value == result.owned) {
-        target = std::move(*result.owned);
-    } else if (result.value) {
-        target = *result.value;
-    } else {
-        result.storeScalar(target);
-    }
+    result.moveInto(target);
+}
+
+void Runtime::declareExpression(std::uint32_t slot, const CodeNode& init, bool writable, bool isProtected)
+{
+    if (!readsInPlace(init)) return declareVariable(slot, evaluateExpression(init), writable, isProtected);
+    Operand result;
+    evaluateLocked(init, result);
+    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
+    if (slot >= currentSlotCount_) raiseError("Unknown variable");
+    result.moveInto(currentSlots_[slot].bindNew(writable, isProtected));
 }
 
 void Runtime::storeExpression(const ValueReference& target, const CodeNode& expression)
@@ -222,21 +239,26 @@ void Runtime::evaluateLocked(const CodeNode& node, Operand& operand)
 // the most common operands, take no further call.
 void Runtime::evaluateOperand(const CodeNode& node, Operand& operand)
 {
-    const KindCode kind = node.kind;
-    const bool inPlace = kind == KindCode::Var || kind == KindCode::Binary ||
-                         (kind == KindCode::Literal && node.literal == ScalarLiteral::Int64);
-    if (!inPlace) return evaluateOtherOperand(node, operand);
+    const OperandCode code = node.operand;
+    if (code == OperandCode::Other) return evaluateOtherOperand(node, operand);
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
-    tick(node);
-    switch (kind) {
-    case KindCode::Var:
+    if (code == OperandCode::Var) {
+        // The operand's count and the read's, at once where that is the same.
+        const bool counted = tickTwice(node);
+        if (!counted) tick(node);
         // No scratch is made for a binding without a path, the common case.
-        return useVariable(node, [&](const ValueReference& binding) {
-            if (binding.path.size() == 0) return operand.refer(*binding.value);
-            Value scratch;
-            operand.referOrTake(walkPathSteps(binding, scratch), scratch);
-        });
-    case KindCode::Binary:
+        return useVariable(
+            node,
+            [&](const ValueReference& binding) {
+                if (binding.path.size() == 0) return operand.refer(*binding.value);
+                Value scratch;
+                operand.referOrTake(walkPathSteps(binding, scratch), scratch);
+            },
+            counted);
+    }
+    tick(node);
+    switch (code) {
+    case OperandCode::Binary:
         return evaluateBinaryInto(node, operand);
     default:
         return operand.setInt(static_cast<std::int64_t>(node.payload));
@@ -264,6 +286,13 @@ void Runtime::evaluateOtherOperand(const CodeNode& node, Operand& operand)
 void Runtime::evaluateBinaryInto(const CodeNode& node, Operand& result)
 {
     const BinaryOp op = node.op;
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    if (hasIntegerForm(op) && readIntegerOperands(node, a, b)) {
+        setLocation(node);
+        applyIntegerOperator(op, a, b, result);
+        return;
+    }
     Operand left;
     evaluateOperand(*node.child[0], left);
     if (op == BinaryOp::And && !left.boolValue) return result.setBool(false);
@@ -271,7 +300,112 @@ void Runtime::evaluateBinaryInto(const CodeNode& node, Operand& result)
     Operand right;
     evaluateOperand(*node.child[1], right);
     setLocation(node);
+    const bool integers = left.tag == Tag::Int64 && right.tag == Tag::Int64;
+    if (integers && applyIntegerOperator(op, left.intValue, right.intValue, result)) return;
     applyOperator(op, left, right, result);
+}
+
+// The operators applyIntegerOperator applies.
+bool Runtime::hasIntegerForm(BinaryOp op)
+{
+    switch (op) {
+    case BinaryOp::Divide:
+    case BinaryOp::And:
+    case BinaryOp::Or:
+    case BinaryOp::Xor:
+    case BinaryOp::Unknown:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The value a variable bound without a path holds, or null.
+const Value* Runtime::peekVariable(const CodeNode& var) const
+{
+    if (var.operand != OperandCode::Var || var.slot >= currentSlotCount_) return nullptr;
+    const FrameSlot& slot = currentSlots_[var.slot];
+    if (!slot.bound || slot.binding.path.size() != 0) return nullptr;
+    return slot.binding.value.get();
+}
+
+// An int64 literal, a variable holding an int64, or an int64 element
+// within bounds of a variable indexed by either of the first two, read
+// without side effects; the count its evaluation as an operand takes is
+// added to ticks.
+bool Runtime::peekIntegerOperand(const CodeNode& operand, std::int64_t& value, std::uint64_t& ticks) const
+{
+    if (operand.operand == OperandCode::Int64Literal) {
+        value = static_cast<std::int64_t>(operand.payload);
+        ticks += 1;
+        return true;
+    }
+    if (operand.kind == KindCode::Index) return peekIntegerElement(operand, value, ticks);
+    const Value* variable = peekVariable(operand);
+    if (!variable || variable->type != kTypes.int64) return false;
+    value = variable->intValue();
+    ticks += 2;
+    return true;
+}
+
+// The element operand counts itself twice and its variable once.
+bool Runtime::peekIntegerElement(const CodeNode& element, std::int64_t& value, std::uint64_t& ticks) const
+{
+    const Value* array = peekVariable(*element.child[0]);
+    const CodeNode& indexNode = *element.child[1];
+    std::int64_t index = 0;
+    std::uint64_t indexTicks = 0;
+    if (!array || indexNode.kind == KindCode::Index || !peekIntegerOperand(indexNode, index, indexTicks)) return false;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= array->elementCount()) return false;
+    const auto at = static_cast<std::size_t>(index);
+    if (array->holdsNumbers()) {
+        const NumberSpan<std::int64_t> integers = array->int64Elements();
+        if (integers.empty()) return false;
+        value = integers[at];
+    } else {
+        const Value& item = array->elements()[at];
+        if (item.type != kTypes.int64) return false;
+        value = item.intValue();
+    }
+    ticks += 3 + indexTicks;
+    return true;
+}
+
+// Both operands of the node as evaluateOperand would give them, when each is
+// an int64 literal or a variable holding an int64, nothing is measured and
+// their counts, added in one step, neither exceed the budget nor poll the
+// host: then nothing observable tells the two ways apart. False, having
+// done nothing, otherwise.
+bool Runtime::readIntegerOperands(const CodeNode& node, std::int64_t& a, std::int64_t& b)
+{
+    if (profiling) return false;
+    std::uint64_t ticks = 0;
+    if (!peekIntegerOperand(*node.child[0], a, ticks) || !peekIntegerOperand(*node.child[1], b, ticks)) return false;
+    const std::uint64_t after = operations + ticks;
+    if (after > budget || (after & (kHostPollOperations - 1)) < ticks) return false;
+    // The location is left to the caller, who names the operator's node next.
+    operations = after;
+    return true;
+}
+
+// applyOperator of two int64 operands in one decision, for the operators
+// that have an integer result or compare; false for the others.
+bool Runtime::applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b, Operand& result)
+{
+    switch (op) {
+    case BinaryOp::Add: result.setInt(integerArithmetic(*this, BinaryOp::Add, a, b)); return true;
+    case BinaryOp::Subtract: result.setInt(integerArithmetic(*this, BinaryOp::Subtract, a, b)); return true;
+    case BinaryOp::Multiply: result.setInt(integerArithmetic(*this, BinaryOp::Multiply, a, b)); return true;
+    case BinaryOp::IntegerDivide: result.setInt(integerArithmetic(*this, BinaryOp::IntegerDivide, a, b)); return true;
+    case BinaryOp::Remainder: result.setInt(integerArithmetic(*this, BinaryOp::Remainder, a, b)); return true;
+    case BinaryOp::Less: result.setBool(a < b); return true;
+    case BinaryOp::LessEqual: result.setBool(a <= b); return true;
+    case BinaryOp::Greater: result.setBool(a > b); return true;
+    case BinaryOp::GreaterEqual: result.setBool(a >= b); return true;
+    case BinaryOp::Equal: result.setBool(a == b); return true;
+    case BinaryOp::NotEqual: result.setBool(a != b); return true;
+    default: return false;
+    }
 }
 
 // Integer operators for an int64 left operand, else floating point; "/" is

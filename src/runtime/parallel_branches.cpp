@@ -137,7 +137,7 @@ void configureBranch(Runtime& branch, BlockContext& block, BranchResult& result)
     branch.concurrent = true;
     branch.fieldColumnTypes = parent.fieldColumnTypes;
     branch.startTime = parent.startTime;
-    branch.callStack = {&parent.program()->process()};
+    branch.callRoot = &parent.program()->process();
     branch.sharedMutex = block.sharedMutex;
     branch.outputHook = [&result](const std::string& text, bool lineBreak) {
         result.output += text;

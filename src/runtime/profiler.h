@@ -39,23 +39,23 @@ struct NativeAuditCounters {
 class ProfileScope {
 public:
     // Inline so that a scope with null stats costs one pointer test each way;
-    // only a measuring scope fills in the rest.
+    // only a measuring scope fills in the rest, out of the way.
     ProfileScope(ProfileStatistics* stats, ProfileCategory category) : stats_(stats)
     {
-        if (stats_) begin(category);
+        if (__builtin_expect(stats_ != nullptr, 0)) begin(category);
     }
     ~ProfileScope() { stop(); }
     ProfileScope(const ProfileScope&) = delete;
     ProfileScope& operator=(const ProfileScope&) = delete;
     void stop()
     {
-        if (stats_) record();
+        if (__builtin_expect(stats_ != nullptr, 0)) record();
     }
 
 private:
-    void begin(ProfileCategory category);
+    [[gnu::cold]] void begin(ProfileCategory category);
     // Adds the self time once; later stops do nothing.
-    void record();
+    [[gnu::cold]] void record();
 
     ProfileStatistics* stats_;
     ProfileCategory category_;

@@ -117,6 +117,17 @@ Value literalConstant(const J& node)
     return result;
 }
 
+OperandCode operandCodeOf(const CodeNode& code)
+{
+    switch (code.kind) {
+    case KindCode::Var: return OperandCode::Var;
+    case KindCode::Binary: return OperandCode::Binary;
+    case KindCode::Literal:
+        return code.literal == ScalarLiteral::Int64 ? OperandCode::Int64Literal : OperandCode::Other;
+    default: return OperandCode::Other;
+    }
+}
+
 // The time limit of a flow.while in milliseconds; 0 (none) unless
 // "timeout_ms" holds a non-negative decimal integer.
 std::uint64_t whileTimeLimit(const J& node)
@@ -218,6 +229,7 @@ const CodeNode* ProgramCode::Compiler::node(const J& source)
     code.kind = static_cast<KindCode>(code.kindRef.code);
     if (code.kind == KindCode::None) code.outside = outsideKindOf(*code.kindRef.text);
     compileKind(source, code);
+    code.operand = operandCodeOf(code);
     remaining(source);
     return &code;
 }
@@ -412,6 +424,7 @@ ProgramCode::ProgramCode(const J& program) : ProgramCode()
     }
     Compiler compiler(*this, main_);
     main_.body = compiler.block(program.member("body"), true);
+    index_.rebuild(byNode_);
 }
 
 const FunctionCode* ProgramCode::findFunction(const std::string& name) const
@@ -422,8 +435,38 @@ const FunctionCode* ProgramCode::findFunction(const std::string& name) const
 
 const CodeNode* ProgramCode::nodeOf(const J& node) const
 {
-    const auto found = byNode_.find(&node);
-    return found == byNode_.end() ? nullptr : found->second;
+    return index_.find(&node);
+}
+
+// At most half full, so that every probe sequence ends at an empty entry.
+void ProgramCode::NodeIndex::rebuild(const std::unordered_map<const J*, const CodeNode*>& nodes)
+{
+    unsigned bits = 1;
+    while ((std::size_t{1} << bits) < 2 * nodes.size()) ++bits;
+    shift_ = 64 - bits;
+    entries_.assign(std::size_t{1} << bits, {nullptr, nullptr});
+    for (const auto& [source, code] : nodes) {
+        std::size_t slot = slotOf(source);
+        while (entries_[slot].first) slot = (slot + 1) & (entries_.size() - 1);
+        entries_[slot] = {source, code};
+    }
+}
+
+const CodeNode* ProgramCode::NodeIndex::find(const J* node) const
+{
+    if (entries_.empty()) return nullptr;
+    for (std::size_t slot = slotOf(node);; slot = (slot + 1) & (entries_.size() - 1)) {
+        const auto& [source, code] = entries_[slot];
+        if (source == node) return code;
+        if (!source) return nullptr;
+    }
+}
+
+// Fibonacci hashing of the address: its high bits, well mixed, pick the slot.
+std::size_t ProgramCode::NodeIndex::slotOf(const J* node) const
+{
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
 std::uint32_t ProgramCode::mainSlot(const std::string& name)
@@ -441,7 +484,9 @@ const CodeNode& ProgramCode::compileDetached(const J& node)
     Compiler compiler(*this, main_);
     compiler.openScope();
     for (const auto& [name, slot] : mainNames_) compiler.bindExisting(name, slot);
-    return *compiler.node(node);
+    const CodeNode& code = *compiler.node(node);
+    index_.rebuild(byNode_);
+    return code;
 }
 
 }  // namespace vek

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vek {
@@ -43,6 +44,10 @@ enum class OutsideKind : std::uint8_t { None, NativeCall, MatrixElement, MatrixR
 
 // A literal whose value is decoded once: a scalar in the node's payload.
 enum class ScalarLiteral : std::uint8_t { None, Int64, Float64, Bool };
+
+// How the interpreter reads a node as an operator's operand, chosen when the
+// node is compiled so that evaluating it takes one decision.
+enum class OperandCode : std::uint8_t { Other, Var, Int64Literal, Binary };
 
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
@@ -79,6 +84,7 @@ struct CodeNode {
     OutsideKind outside = OutsideKind::None;
     BinaryOp op = BinaryOp::Unknown;
     ScalarLiteral literal = ScalarLiteral::None;
+    OperandCode operand = OperandCode::Other;
     // declare: read-only; flow.while: unbounded; parameter: by reference.
     bool flag = false;
     // declare: protected; parameter: read-only reference.
@@ -152,12 +158,25 @@ public:
 
 private:
     class Compiler;
+    // byNode_ as an open-addressed table of a power-of-two size, for the
+    // lookups of a run: one multiplication and, mostly, one probe.
+    class NodeIndex {
+    public:
+        void rebuild(const std::unordered_map<const J*, const CodeNode*>& nodes);
+        const CodeNode* find(const J* node) const;
+
+    private:
+        std::size_t slotOf(const J* node) const;
+        std::vector<std::pair<const J*, const CodeNode*>> entries_;
+        unsigned shift_ = 64;
+    };
 
     std::deque<CodeNode> nodes_;
     std::deque<Value> constants_;
     std::deque<FunctionCode> functions_;
     std::map<std::string, const FunctionCode*> functionsByName_;
     std::unordered_map<const J*, const CodeNode*> byNode_;
+    NodeIndex index_;
     FunctionCode main_;
     FunctionCode process_;
     // The names of the main frame's slots for compileDetached.

@@ -63,7 +63,7 @@ void Runtime::enter(const ProgramCode& code, std::uint32_t mainSlots)
     outputBytes = 0;
     terminal = library::Terminal{};
     program_ = &code;
-    callStack.assign(1, &code.main());
+    callRoot = &code.main();
     pushFrame(code.main(), mainSlots);
 }
 
@@ -74,7 +74,7 @@ void Runtime::leave()
     locationId_ = nullptr;
     while (!frames.empty()) popFrame();
     slotStack_.release();
-    callStack.clear();
+    callRoot = nullptr;
     program_ = nullptr;
     currentStatementId = nullptr;
     returnValue = Value();
@@ -83,8 +83,10 @@ void Runtime::leave()
 std::vector<std::string> Runtime::callStackNames() const
 {
     std::vector<std::string> names;
-    names.reserve(callStack.size());
-    for (const FunctionCode* function : callStack) names.push_back(function->name);
+    if (!callRoot) return names;
+    names.reserve(frames.size());
+    names.push_back(callRoot->name);
+    for (std::size_t frame = 1; frame < frames.size(); ++frame) names.push_back(frames[frame].function->name);
     return names;
 }
 
@@ -94,6 +96,7 @@ Frame& Runtime::pushFrame(const FunctionCode& function, std::uint32_t slotCount)
     frame.slots = slotStack_.push(slotCount);
     frame.slotCount = slotCount;
     frame.function = &function;
+    syncCurrentFrame();
     return frame;
 }
 
@@ -102,6 +105,7 @@ void Runtime::popFrame()
     const Frame& frame = frames.back();
     slotStack_.pop(frame.slots, frame.slotCount);
     frames.pop_back();
+    syncCurrentFrame();
 }
 
 const CodeNode& Runtime::compiled(const J& node) const
@@ -127,9 +131,8 @@ FlowSignal Runtime::runBlock(const CodeNode& block)
 void Runtime::declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected)
 {
     ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
-    Frame& frame = frames.back();
-    if (slot >= frame.slotCount) raiseError("Unknown variable");
-    frame.slots[slot].bindNew(writable, isProtected) = std::move(value);
+    if (slot >= currentSlotCount_) raiseError("Unknown variable");
+    currentSlots_[slot].bindNew(writable, isProtected) = std::move(value);
 }
 
 std::string Runtime::currentLocation() const

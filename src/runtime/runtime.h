@@ -37,8 +37,33 @@ struct FrameSlot {
 
     // Binds the slot to a new root value, which the caller then fills; it
     // must not be read before.
-    Value& bindNew(bool writable, bool isProtected);
-    void unbind();
+    // The slot's own value object is reused when nobody else holds it: a
+    // redeclared loop variable's, or one kept from the slot's last binding.
+    // Inline: every declaration and value argument binds a slot.
+    Value& bindNew(bool writable, bool isProtected)
+    {
+        if (binding.path.size() != 0) binding.path = IndexPath();
+        if (!holdsValueAlone()) binding.value = makeSharedValue(Value());
+        binding.writable = writable;
+        binding.isProtected = isProtected;
+        bound = true;
+        return *binding.value;
+    }
+    void unbind()
+    {
+        if (bound) unbindBound();
+    }
+
+private:
+    // True when the binding is the only holder of its value object.
+    bool holdsValueAlone() const
+    {
+        if (!binding.value || binding.value.use_count() != 1) return false;
+        // A holder on another thread may just have let go: see its reads done before writing.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return true;
+    }
+    void unbindBound();
 };
 
 // One activation: the main program, a called function or a parallel branch.
@@ -73,9 +98,23 @@ private:
 // its frame.
 class SlotStack {
 public:
-    FrameSlot* push(std::uint32_t count);
+    // Inline: every call takes a window and gives it back.
+    FrameSlot* push(std::uint32_t count)
+    {
+        if (top_ && count <= end_ - top_) {
+            FrameSlot* const window = top_;
+            top_ += count;
+            return window;
+        }
+        return pushInNewSegment(count);
+    }
     // Unbinds the innermost window's slots and gives the window back.
-    void pop(FrameSlot* window, std::uint32_t count);
+    void pop(FrameSlot* window, std::uint32_t count)
+    {
+        for (std::uint32_t i = 0; i < count; ++i) window[i].unbind();
+        top_ -= count;
+        if (top_ == base_ && current_ > 0) leaveSegment();
+    }
     void release();
 
 private:
@@ -83,10 +122,19 @@ private:
     struct Segment {
         std::unique_ptr<FrameSlot[]> slots;
         std::size_t capacity = 0;
+        // Slots in use, kept while a later segment is current.
         std::size_t used = 0;
     };
+    FrameSlot* pushInNewSegment(std::uint32_t count);
+    // Makes the segment below the emptied current one current.
+    void leaveSegment();
+
     std::vector<Segment> segments_;
     std::size_t current_ = 0;
+    // The first slot, the next free slot and the end of the current segment.
+    FrameSlot* base_ = nullptr;
+    FrameSlot* top_ = nullptr;
+    FrameSlot* end_ = nullptr;
 };
 
 constexpr std::size_t kMaxCallFrames = 128;
@@ -101,11 +149,12 @@ class Runtime {
 public:
     std::map<std::string, std::string> fieldColumnTypes;
     // The frames in progress, innermost last; room for the deepest call
-    // stack is reserved, so that no frame moves.
+    // stack is reserved, so that no frame moves. Changed only by pushFrame,
+    // popFrame and callFunction, which keep the current frame's slots at hand.
     std::vector<Frame> frames;
-    // The function of each call in progress, innermost last; the first is the
-    // main program's (or a branch's process) pseudo function.
-    std::vector<const FunctionCode*> callStack;
+    // The pseudo function the call stack starts with: the main program's, or
+    // a branch's process. Each later call is its frame's function.
+    const FunctionCode* callRoot = nullptr;
     std::chrono::steady_clock::time_point startTime;
     bool concurrent = false;
     std::shared_ptr<std::recursive_mutex> sharedMutex;
@@ -154,6 +203,8 @@ public:
 
     // The names of the calls in progress, outermost first.
     std::vector<std::string> callStackNames() const;
+    // The function of the innermost call: callRoot outside any call.
+    const FunctionCode& currentFunction() const { return frames.size() > 1 ? *frames.back().function : *callRoot; }
     // Makes a frame of the function current, all its slots unbound.
     Frame& pushFrame(const FunctionCode& function, std::uint32_t slotCount);
     void popFrame();
@@ -166,6 +217,10 @@ public:
     Value returnValue;
     // Binds the current frame's slot to a new root value.
     void declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected);
+    // declareVariable(slot, evaluateExpression(init), ...): the expression is
+    // evaluated before the slot is bound, a scalar result stored without
+    // building a value.
+    void declareExpression(std::uint32_t slot, const CodeNode& init, bool writable, bool isProtected);
 
     // Counts one AST operation for the node; inline because every node pays
     // it. The host is asked about a stop and told the position once every
@@ -176,6 +231,16 @@ public:
         locationId_ = node.id;
         if (++operations > budget) raiseBudgetExceeded();
         if ((operations & (kHostPollOperations - 1)) == 0) pollHost();
+    }
+    // Two ticks of the node in one step, when neither reaches the budget nor
+    // polls the host; false, counting nothing, otherwise.
+    bool tickTwice(const CodeNode& node)
+    {
+        const std::uint64_t after = operations + 2;
+        if (after > budget || (after & (kHostPollOperations - 1)) < 2) return false;
+        operations = after;
+        locationId_ = node.id;
+        return true;
     }
     void setCurrentNode(const CodeNode& node)
     {
@@ -295,21 +360,32 @@ private:
     // The number itself; a NaN or an infinity is a run error.
     double finite(double number) const;
 
+    // The current frame's slots, kept beside frames so that a variable read
+    // starts from the runtime itself.
+    FrameSlot* currentSlots_ = nullptr;
+    std::uint32_t currentSlotCount_ = 0;
+    // Takes the current frame's slots from frames after it changed.
+    void syncCurrentFrame()
+    {
+        currentSlots_ = frames.empty() ? nullptr : frames.back().slots;
+        currentSlotCount_ = frames.empty() ? 0 : frames.back().slotCount;
+    }
+
     const ValueReference& lookupBinding(const CodeNode& var)
     {
-        const Frame& frame = frames.back();
-        if (var.slot < frame.slotCount) {
-            const FrameSlot& slot = frame.slots[var.slot];
+        if (var.slot < currentSlotCount_) {
+            const FrameSlot& slot = currentSlots_[var.slot];
             if (slot.bound) return slot.binding;
         }
         raiseError("Unknown variable");
     }
-    // Applies use to the binding a "var" node reads, with readVariable's tick and profile scopes.
+    // Applies use to the binding a "var" node reads, with readVariable's tick
+    // (unless already counted) and profile scopes.
     template <typename Use>
-    [[gnu::always_inline]] inline decltype(auto) useVariable(const CodeNode& var, const Use& use)
+    [[gnu::always_inline]] inline decltype(auto) useVariable(const CodeNode& var, const Use& use, bool counted = false)
     {
         ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
-        tick(var);
+        if (!counted) tick(var);
         const ValueReference& binding = lookupBinding(var);
         ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
         return use(binding);
@@ -360,6 +436,14 @@ private:
     void evaluateBinaryInto(const CodeNode& node, Operand& result);
     [[gnu::always_inline]] inline void applyOperator(BinaryOp op, const Operand& left, const Operand& right,
                                                      Operand& result);
+    [[gnu::always_inline]] inline bool applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b,
+                                                            Operand& result);
+    [[gnu::always_inline]] static inline bool hasIntegerForm(BinaryOp op);
+    [[gnu::always_inline]] inline const Value* peekVariable(const CodeNode& var) const;
+    [[gnu::always_inline]] inline bool peekIntegerOperand(const CodeNode& operand, std::int64_t& value,
+                                                          std::uint64_t& ticks) const;
+    bool peekIntegerElement(const CodeNode& element, std::int64_t& value, std::uint64_t& ticks) const;
+    [[gnu::always_inline]] inline bool readIntegerOperands(const CodeNode& node, std::int64_t& a, std::int64_t& b);
     int order(const Operand& left, const Operand& right) const;
     void concatenate(const Operand& left, const Operand& right, Operand& result);
     Value evaluateCast(const CodeNode& node);

@@ -189,8 +189,7 @@ bool takesStatementLock(const CodeNode& node)
 // The value is evaluated before any other member is read.
 void executeDeclare(Runtime& runtime, const CodeNode& node)
 {
-    Value value = runtime.evaluateExpression(*node.child[0]);
-    runtime.declareVariable(node.slot, std::move(value), !node.flag, node.secondFlag);
+    runtime.declareExpression(node.slot, *node.child[0], !node.flag, node.secondFlag);
 }
 
 void assignDatabaseField(Runtime& runtime, const CodeNode& fieldNode, const CodeNode& right)
@@ -454,7 +453,7 @@ const FunctionCode& calleeOf(Runtime& runtime, const CodeNode& node)
         if (!node.function) runtime.raiseError("Unknown function: " + node.source->member(keys::kName).text);
         return *node.function;
     }
-    const FunctionCode& current = *runtime.callStack.back();
+    const FunctionCode& current = runtime.currentFunction();
     if (current.definition) return current;
     const FunctionCode* named = runtime.program()->findFunction(current.name);
     if (!named) runtime.raiseError("Unknown function: " + current.name);
@@ -506,15 +505,11 @@ FlowSignal Runtime::callFunction(const FunctionCode& function, const std::vector
     if (frames.size() >= kMaxCallFrames) raiseError("Call depth exceeded");
 
     frames.push_back({window, slotCount, &function});
+    syncCurrentFrame();
     pending.entered = true;
-    callStack.push_back(&function);
     struct Leave {
         Runtime& runtime;
-        ~Leave()
-        {
-            runtime.callStack.pop_back();
-            runtime.popFrame();
-        }
+        ~Leave() { runtime.popFrame(); }
     } leave{*this};
     return runBlock(*function.body);
 }

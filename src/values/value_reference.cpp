@@ -4,17 +4,13 @@ namespace vek {
 
 void IndexPath::push(std::uint64_t index)
 {
-    if (!heap.empty()) {
-        heap.push_back(index);
-        return;
-    }
     if (count < inlineIndices.size()) {
         inlineIndices[count++] = index;
         return;
     }
-    heap.assign(inlineIndices.begin(), inlineIndices.begin() + count);
+    if (count == inlineIndices.size()) heap.assign(inlineIndices.begin(), inlineIndices.end());
     heap.push_back(index);
-    count = 0;
+    ++count;
 }
 
 bool samePath(const IndexPath& a, const IndexPath& b)

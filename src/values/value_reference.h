@@ -9,15 +9,16 @@
 
 namespace vek {
 
-// The element path of a reference: up to four indices inline, more on the heap.
+// The element path of a reference: up to four indices inline, all of them
+// on the heap once there are more. count is the length either way.
 struct IndexPath {
     std::array<std::uint64_t, 4> inlineIndices{};
     std::uint64_t count = 0;
     std::vector<std::uint64_t> heap;
 
     void push(std::uint64_t index);
-    std::size_t size() const { return heap.empty() ? count : heap.size(); }
-    std::uint64_t operator[](std::size_t i) const { return heap.empty() ? inlineIndices[i] : heap[i]; }
+    std::size_t size() const { return count; }
+    std::uint64_t operator[](std::size_t i) const { return count <= inlineIndices.size() ? inlineIndices[i] : heap[i]; }
 };
 
 // The same indices in the same order, however each path stores them.

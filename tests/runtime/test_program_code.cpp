@@ -113,4 +113,35 @@ TEST(ProgramCode, ResolvesNamesAndKeepsAbsentOperandsAbsent)
     EXPECT_EQ(*vek::absentNode().id, "");
 }
 
+// Every object of the document, however many, leads to its own compiled
+// node; an object outside the document to none.
+TEST(ProgramCode, FindsTheCompiledFormOfEveryNodeOfALargeDocument)
+{
+    std::string body;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string n = std::to_string(i);
+        body += std::string(i ? "," : "") + R"({"kind": "declare", "id": "d)" + n + R"(", "name": "v)" + n +
+                R"(", "type": "int64", "init": {"kind": "binary", "id": "b)" + n +
+                R"(", "op": "+", "left": {"kind": "literal", "id": "l)" + n +
+                R"(", "type": "int64", "value": "1"}, "right": {"kind": "literal", "id": "r)" + n +
+                R"(", "type": "int64", "value": "2"}}})";
+    }
+    const std::string text = R"({"schema": "vek.ast", "version": 1, "functions": [], "body": [)" + body + "]}";
+    const J program = parseObject(text.c_str());
+    const ProgramCode code(program);
+    std::size_t found = 0;
+    for (const J& statement : program.member("body").items) {
+        const J& init = statement.member("init");
+        for (const J* node : {&statement, &init, &init.member("left"), &init.member("right")}) {
+            const CodeNode* compiled = code.nodeOf(*node);
+            ASSERT_NE(compiled, nullptr) << node->member("id").text;
+            EXPECT_EQ(compiled->source, node);
+            found += compiled->source == node;
+        }
+    }
+    EXPECT_EQ(found, 4u * 1500u);
+    const J stranger = parseObject(R"({"kind": "var", "id": "s", "name": "v1"})");
+    EXPECT_EQ(code.nodeOf(stranger), nullptr);
+}
+
 }  // namespace

@@ -88,6 +88,137 @@ TEST(RuntimeTick, CancelIsAskedEvery4096OperationsBeforeThePosition)
     EXPECT_FALSE(positioned) << "a stopped run reports no further position";
 }
 
+// A variable operand counts twice, its node and its read: every budget ends
+// the run at its own count and node, wherever it falls.
+TEST(RuntimeTick, EveryBudgetStopsAtItsOwnOperationOfAVariableOperand)
+{
+    const J program = document(R"({
+        "schema": "vek.ast", "version": 1, "functions": [],
+        "body": [
+            {"kind": "declare", "id": "dx", "name": "x", "type": "int64",
+             "init": {"kind": "literal", "id": "five", "type": "int64", "value": "5"}},
+            {"kind": "declare", "id": "dy", "name": "y", "type": "int64",
+             "init": {"kind": "binary", "id": "sum", "op": "+",
+                      "left": {"kind": "var", "id": "x1", "name": "x"},
+                      "right": {"kind": "var", "id": "x2", "name": "x"}}}
+        ]})");
+    const std::vector<std::string> counted = {"dx", "five", "dy", "sum", "x1", "x1", "x2", "x2"};
+    for (std::uint64_t budget = 1; budget < counted.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        Runtime runtime(budget);
+        const Failure failure = failureOf([&] { runProgram(runtime, program); });
+        EXPECT_EQ(failure.message, "Instruction budget exceeded (" + std::to_string(budget + 1) + " / " +
+                                       std::to_string(budget) + " AST operations)");
+        EXPECT_EQ(failure.location, counted[budget]);
+    }
+    Runtime enough(counted.size());
+    EXPECT_EQ(runProgram(enough, program), "");
+    EXPECT_EQ(enough.operations, counted.size());
+}
+
+// An operator of int64 variables and literals fails at its own node with
+// every operand counted, and a variable that is no int64 or not bound at all
+// (code that was never validated) is read as any other.
+TEST(RuntimeTick, IntegerOperatorsOfVariablesFailWhereTheyStandWithEveryOperandCounted)
+{
+    const auto program = [](const std::string& xType, const std::string& xValue, const std::string& op,
+                            const std::string& right) {
+        const std::string text = R"({"schema": "vek.ast", "version": 1, "functions": [], "body": [
+            {"kind": "declare", "id": "dx", "name": "x", "type": ")" + xType + R"(",
+             "init": {"kind": "literal", "id": "init", "type": ")" + xType + R"(", "value": )" + xValue + R"(}},
+            {"kind": "declare", "id": "dy", "name": "y", "type": "int64",
+             "init": {"kind": "binary", "id": "op", "op": ")" + op + R"(",
+                      "left": {"kind": "var", "id": "left", "name": "x"}, "right": )" + right + R"(}}]})";
+        return document(text.c_str());
+    };
+    const std::string zero = R"({"kind": "literal", "id": "right", "type": "int64", "value": "0"})";
+    const std::string x = R"({"kind": "var", "id": "right", "name": "x"})";
+    const std::string z = R"({"kind": "var", "id": "right", "name": "z"})";
+    const struct {
+        const char* name;
+        J program;
+        const char* error;
+        const char* location;
+        std::uint64_t operations;
+    } cases[] = {
+        {"overflow", program("int64", "\"4611686018427387904\"", "*", x), "Integer overflow", "op", 8},
+        {"quotient", program("int64", "\"7\"", "div", zero), "Division by zero", "op", 7},
+        {"remainder", program("int64", "\"7\"", "%", zero), "Division by zero", "op", 7},
+        {"unbound", program("int64", "\"7\"", "+", z), "Unknown variable", "right", 8},
+        {"float", program("float64", "1.5", "/", zero), "Division by zero", "op", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramCode code(c.program);
+        Runtime runtime(kUnlimited);
+        const Failure failure = failureOf([&] { runtime.execute(code); });
+        EXPECT_EQ(failure.message, c.error);
+        EXPECT_EQ(failure.location, c.location);
+        EXPECT_EQ(runtime.operations, c.operations);
+    }
+}
+
+// Operators of int64 variables, literals and elements read their operands in
+// one step when nothing is measured; a measured run takes every step one by
+// one. At every budget the two end alike: same output, error, place and count.
+TEST(RuntimeTick, OperandsReadInOneStepEndAsOperandsReadOneByOne)
+{
+    const std::string prelude = declare("x", "int64", "7") + "," + declare("i", "int64", "2") + "," +
+                                declare("a", "int64[]", "[1, 2, 3]") + "," + declare("f", "float64[]", "[1.5]") + ",";
+    const struct {
+        const char* expression;
+        const char* output;
+        const char* error;
+    } cases[] = {
+        {"x + 1", "8", ""},
+        {"x * i - a[i]", "11", ""},
+        {"a[0] < a[i]", "true", ""},
+        {"a[a[0]] + x", "9", ""},
+        {"a[x] + 1", "", "Array index out of bounds"},
+        {"a[0 - 1] + 1", "", "Array index out of bounds"},
+        {"x div (i - 2)", "", "Division by zero"},
+        {"9223372036854775807 + a[0]", "", "Integer overflow"},
+        {"f[0] + 1.0", "2.5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const J program = vek_test::document("[" + prelude + out(c.expression) + "]");
+        Runtime unlimited(kUnlimited);
+        const Outcome whole = runDocument(unlimited, program);
+        EXPECT_EQ(whole.output, c.output);
+        EXPECT_EQ(whole.error, c.error);
+        for (std::uint64_t budget = 1; budget <= unlimited.operations + 1; ++budget) {
+            SCOPED_TRACE(budget);
+            Runtime quick(budget);
+            Runtime measured(budget);
+            measured.configure(InterpreterOptions{true});
+            const Outcome one = runDocument(quick, program);
+            const Outcome other = runDocument(measured, program);
+            EXPECT_EQ(one.output, other.output);
+            EXPECT_EQ(one.error, other.error);
+            EXPECT_EQ(one.location, other.location);
+            EXPECT_EQ(quick.operations, measured.operations);
+        }
+    }
+}
+
+// A loop of variable reads crosses every multiple of 4096 at another place
+// of its iteration; the host hears of each one, at that very count.
+TEST(RuntimeTick, PositionHookHearsOfEveryMultipleOf4096InALoop)
+{
+    const J program = vek_test::document(list({declare("i", "int64", "0"),
+                                               stmt("flow.while", field("condition", "i < 3000") + ",\"body\":" +
+                                                                      list({assign("i", "i + 1")}))}));
+    Runtime runtime(kUnlimited);
+    std::vector<std::uint64_t> reported;
+    runtime.positionHook = [&](std::uint64_t operations, const std::string&) { reported.push_back(operations); };
+    runProgram(runtime, program);
+    ASSERT_GT(runtime.operations, 8u * 4096u);
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t multiple = 4096; multiple <= runtime.operations; multiple += 4096) expected.push_back(multiple);
+    EXPECT_EQ(reported, expected);
+}
+
 // A function of the given parameters ("name:mode", mode value, reference
 // or readonly) and body, returning int64 unless it returns nothing.
 std::string function(const std::string& name, std::initializer_list<std::string> params, const std::string& body,
@@ -217,6 +348,29 @@ TEST(Slots, DeepCallChainsGrowTheSlotStackUpToTheFrameLimit)
     }
 }
 
+// Each call of a tree recursion holds 302 slots, so the chains to its leaves
+// cross from one block of slots into the next and back again and again; the
+// slots of the calls waiting below must keep their values throughout.
+TEST(Slots, CallsReturningAcrossBlocksOfSlotsLeaveTheCallersSlotsIntact)
+{
+    std::string declarations = "[";
+    for (int i = 0; i < 299; ++i)
+        declarations += (i ? "," : "") + declare("d" + std::to_string(i), "int64", std::to_string(i) + " * n");
+    const std::string body = declarations + "," + ifThen("n = 0", list({returns("1")})) + "," +
+                             declare("a", "int64", "0") + "," + declare("b", "int64", "0") + "," +
+                             callWith("fn.recurse", "", {"n - 1"}, "a") + "," +
+                             callWith("fn.recurse", "", {"n - 1"}, "b") + "," + returns("a + b + d298 - 298 * n") +
+                             "]";
+    const std::string functions = list({function("tree", {"n:value"}, body)});
+    Runtime runtime(kUnlimited);
+    const Outcome outcome = runDocument(
+        runtime, vek_test::document(list({declare("r", "int64", "0"), callWith("fn.call", "tree", {"5"}, "r"),
+                                          out("r")}),
+                                    functions));
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.output, "32");
+}
+
 TEST(RuntimeRun, FirstValidationErrorStopsTheRun)
 {
     const J program = document(R"({
@@ -256,7 +410,7 @@ TEST(RuntimeRun, ARunErrorLeavesNoFramesOrFunctionsBehind)
     EXPECT_EQ(failure.message, "Division by zero");
     EXPECT_EQ(failure.location, "div");
     EXPECT_TRUE(runtime.frames.empty());
-    EXPECT_TRUE(runtime.callStack.empty());
+    EXPECT_TRUE(runtime.callStackNames().empty());
     EXPECT_EQ(runtime.program(), nullptr);
     EXPECT_EQ(runtime.currentStatementId, nullptr);
     EXPECT_EQ(runtime.operations, 4u);

@@ -551,7 +551,7 @@ TEST(IndexPath, KeepsFourIndicesInlineThenMovesToTheHeap)
 
     path.push(14);
     path.push(15);
-    EXPECT_EQ(path.count, 0u);
+    EXPECT_EQ(path.count, 6u);
     EXPECT_EQ(path.heap, (std::vector<std::uint64_t>{10, 11, 12, 13, 14, 15}));
     ASSERT_EQ(path.size(), 6u);
     EXPECT_EQ(path[5], 15u);
