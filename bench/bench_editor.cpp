@@ -61,6 +61,8 @@ public:
     {
         throw std::runtime_error((title + QStringLiteral(": ") + text).toStdString());
     }
+    void inform(QWidget* parent, const QString& title, const QString& text) override { warn(parent, title, text); }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
 };
 
 // A generated document, written once to a file of its own.

@@ -10,9 +10,7 @@
 #include <QStringList>
 
 namespace vek {
-namespace {
 
-// The functions of the expression language that have a glyph of their own.
 const QStringList& expressionFunctionNames()
 {
     static const QStringList names = {
@@ -26,6 +24,8 @@ const QStringList& expressionFunctionNames()
     };
     return names;
 }
+
+namespace {
 
 // The listing's tokens in table order; each maps to its glyph by tokenGlyphKey.
 QStringList listingTokens()

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace vek {
 
@@ -15,6 +16,10 @@ struct GlyphMaps {
     // The help card, HTML.
     QHash<QString, QString> tips;
 };
+
+// The 21 functions of the expression language that have a glyph of their
+// own ("expr." followed by the name), in palette order.
+const QStringList& expressionFunctionNames();
 
 // One label, icon and help card for every entry of the embedded catalog. The
 // icons hold glyphIconSvgText of their entry. Needs a GUI application.

@@ -65,6 +65,8 @@ public:
     }
     bool confirmStopRun(QWidget*, bool) override { return false; }
     void warn(QWidget*, const QString& title, const QString& text) override { warnings.emplace_back(title, text); }
+    void inform(QWidget*, const QString&, const QString&) override {}
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
 
     std::deque<QString> openPaths;
     std::deque<QString> savePaths;

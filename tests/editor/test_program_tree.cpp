@@ -6,9 +6,12 @@
 #include "editor/programview/glyph_listing.h"
 #include "editor/programview/item_roles.h"
 #include "editor/programview/statement_texts.h"
+#include "editor/programview/tree_items.h"
 #include "program_text_fixture.h"
 
 #include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -194,6 +197,215 @@ TEST_F(ProgramTree, DatabaseReadsOfThreeArgumentsListAsFields)
     EXPECT_NE(field->toolTip(0).indexOf("db_int"), -1);
     const QTreeWidgetItem* call = itemWithId(*tree, "s2");
     EXPECT_EQ(role(call, ListingTextRole), call->text(0));
+}
+
+// Tool tips are made when asked for: each must still follow the text the
+// item shows, its card and the language of the build.
+TEST_F(ProgramTree, TooltipsFollowTheTextShown)
+{
+    maps.tips.insert(QStringLiteral("fn.process"), QStringLiteral("<i>Process</i>"));
+    const std::string process = statement("fn.process", "p1", R"("body":[])");
+    const std::string assign = statement("op.assign", "s1", R"("left":)" + var("x") + R"(,"right":)" + var("y"));
+    build(document("", statement("fn.async", "a", R"("body":[)" + process + ","
+                                                      + statement("fn.process", "p2", R"("body":[])") + "]")
+                           + "," + statement("fn.parallel", "par", R"("body":[)"
+                                                                       + statement("fn.process", "q1", R"("body":[])")
+                                                                       + "]")
+                           + "," + assign + "," + statement("sys.comment", "c1", R"("text":"a & b")")),
+          true);
+    const std::pair<const char*, QString> expected[] = {
+        {"p1", "<i>Process</i><p>Task</p>"},
+        {"p2", "<i>Process</i><p>Continuation</p>"},
+        {"q1", "<i>Process</i><p></p>"},
+        {"s1", "<p>x ← y</p>"},
+        {"c1", "<b>Comment</b><p>a &amp; b</p>"},
+    };
+    for (const auto& [id, tip] : expected) {
+        const QTreeWidgetItem* item = itemWithId(*tree, id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->toolTip(0), tip) << id;
+        EXPECT_EQ(item->toolTip(0), listingTooltip(item, item->text(0), maps)) << id;
+    }
+}
+
+// The items keep their roles in fields; whatever is set on them later must
+// read back as from a plain item given the same calls.
+TEST(TreeItems, AnswerAndChangeLikePlainItems)
+{
+    StatementItemTexts texts{"x ← 1", "Assignment", "s1", "op.assign", "op.assign", "x ← 1", test::squareIcon(),
+                             "<b>Card</b>"};
+    StatementItem item(texts);
+    QTreeWidgetItem plain(QStringList{texts.columnText, texts.label});
+    plain.setIcon(0, texts.icon);
+    plain.setData(0, NodeIdRole, texts.id);
+    plain.setData(0, KindRole, texts.kind);
+    plain.setData(0, ListingTextRole, texts.listingText);
+    plain.setData(0, GlyphKeyRole, texts.glyphKey);
+    plain.setToolTip(0, tooltipHtml(texts.card, texts.columnText));
+    BlockItem block("Corpo", "Blocco", "s1", "body");
+    QTreeWidgetItem plainBlock(QStringList{"Corpo", "Blocco"});
+    plainBlock.setData(0, NodeIdRole, QStringLiteral("s1"));
+    plainBlock.setData(0, BlockMemberRole, QStringLiteral("body"));
+
+    const auto sameAnswers = [](const QTreeWidgetItem& ours, const QTreeWidgetItem& theirs, const char* stage) {
+        EXPECT_EQ(ours.columnCount(), theirs.columnCount()) << stage;
+        for (int column = 0; column < 2; ++column) {
+            for (int role : {int(Qt::DisplayRole), int(Qt::DecorationRole), int(Qt::ToolTipRole), int(Qt::FontRole),
+                             int(NodeIdRole), int(BlockMemberRole), int(KindRole), int(ListingTextRole),
+                             int(GlyphKeyRole), int(GlyphKeyRole) + 1}) {
+                const QVariant a = ours.data(column, role);
+                const QVariant b = theirs.data(column, role);
+                EXPECT_EQ(a.isValid(), b.isValid()) << stage << " column " << column << " role " << role;
+                if (role == Qt::DecorationRole) {
+                    EXPECT_EQ(a.value<QIcon>().cacheKey(), b.value<QIcon>().cacheKey()) << stage;
+                } else {
+                    EXPECT_EQ(a, b) << stage << " column " << column << " role " << role;
+                }
+            }
+        }
+    };
+    sameAnswers(item, plain, "built");
+    sameAnswers(block, plainBlock, "built block");
+
+    const QIcon recoloured = test::squareIcon();
+    for (QTreeWidgetItem* target : {static_cast<QTreeWidgetItem*>(&item), &plain}) {
+        target->setIcon(0, recoloured);
+        target->setToolTip(0, QStringLiteral("later"));
+        target->setData(0, ListingTextRole, QVariant());
+        target->setData(0, GlyphKeyRole + 1, 7);
+        target->setText(1, QStringLiteral("Other"));
+    }
+    for (QTreeWidgetItem* target : {static_cast<QTreeWidgetItem*>(&block), &plainBlock})
+        target->setData(0, BlockMemberRole, QStringLiteral("then"));
+    sameAnswers(item, plain, "changed");
+    sameAnswers(block, plainBlock, "changed block");
+
+    // A copy keeps the roles and the children.
+    item.addChild(new BlockItem(block));
+    std::unique_ptr<QTreeWidgetItem> copy(item.clone());
+    sameAnswers(*copy, plain, "cloned");
+    ASSERT_EQ(copy->childCount(), 1);
+    sameAnswers(*copy->child(0), plainBlock, "cloned child");
+}
+
+TEST(TreeItems, ChangesOfTheirRolesReachTheView)
+{
+    QTreeWidget tree;
+    tree.setColumnCount(2);
+    auto* item = new StatementItem({"x", "", "s1", "op.assign", "op.assign", "x", QIcon(), ""});
+    tree.addTopLevelItem(item);
+    QSignalSpy changed(&tree, &QTreeWidget::itemChanged);
+    item->setData(0, NodeIdRole, QStringLiteral("s1"));
+    EXPECT_EQ(changed.count(), 0);
+    item->setIcon(0, test::squareIcon());
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(tree.model()->data(tree.model()->index(0, 0), NodeIdRole).toString(), "s1");
+    EXPECT_FALSE(tree.model()->data(tree.model()->index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+// Everything an item shows and answers, item by item in tree order.
+QStringList treeAnswers(QTreeWidget& tree)
+{
+    QStringList answers;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const QTreeWidgetItem* item = *it;
+        int depth = 0;
+        for (const QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent()) ++depth;
+        QStringList parts{QString::number(depth), QString::number(item->childCount()),
+                          QString::number(item->isExpanded()), item->text(1), item->toolTip(0),
+                          QString::number(item->icon(0).cacheKey()), QString::number(item->font(0).italic()),
+                          item->foreground(0).color().name()};
+        for (int itemRole = NodeIdRole; itemRole <= GlyphKeyRole; ++itemRole) parts << role(item, itemRole);
+        answers << item->text(0) + " | " + parts.join(" | ");
+    }
+    return answers;
+}
+
+// After each change the kept tree must answer exactly as a tree built anew.
+TEST_F(ProgramTree, ARebuildAfterAChangeAnswersLikeANewTree)
+{
+    const auto assign = [](const std::string& id, int value) {
+        return statement("op.assign", id, R"("left":)" + var("x") + R"(,"right":)" + integer(value));
+    };
+    const auto loop = [&](int inner) {
+        const std::string body = R"(,"body":[)" + assign("b1", inner) + "]";
+        return statement("flow.while", "w1", R"("condition":)" + var("go") + body);
+    };
+    const std::string function = statement("fn.define", "f1", R"("name":"f","return":"int64","params":[],"body":[)"
+                                                                   + assign("fb", 1) + "]");
+    const std::string async = statement("fn.async", "a", R"("body":[)" + statement("fn.process", "p1", R"("body":[])")
+                                                             + "," + statement("fn.process", "p2", R"("body":[])")
+                                                             + "]");
+    const std::string comment = statement("sys.comment", "c1", R"("text":"note")");
+    const std::string start = document(function, assign("s1", 1) + "," + loop(2) + "," + async + "," + comment);
+    struct Step {
+        const char* change;
+        std::string json;
+        bool english;
+    };
+    const Step steps[] = {
+        {"nothing", start, false},
+        {"a nested literal", document(function, assign("s1", 1) + "," + loop(3) + "," + async + "," + comment), false},
+        {"a statement added first", document(function, assign("s0", 0) + "," + assign("s1", 1) + "," + loop(3) + ","
+                                                           + async + "," + comment),
+         false},
+        {"a statement removed", document(function, assign("s0", 0) + "," + loop(3) + "," + async + "," + comment),
+         false},
+        {"the function's body",
+         document(statement("fn.define", "f1", R"("name":"f","return":"int64","params":[],"body":[])"),
+                  assign("s0", 0) + "," + loop(3) + "," + async + "," + comment),
+         false},
+        {"the language", document(function, assign("s0", 0) + "," + loop(3) + "," + async + "," + comment), true},
+        {"an emptied program", document("", ""), true},
+        {"a whole program again", start, true},
+    };
+    window->show();
+    auto* fresh = new QTreeWidget(window.get());
+    fresh->setColumnCount(2);
+    build(steps[0].json, steps[0].english);
+    for (const Step& step : steps) {
+        const QTreeWidgetItem* commentItem = itemWithId(*tree, "c1");
+        build(step.json, step.english);
+        fresh->clear();
+        refreshProgramTree(*fresh, program, maps, step.english, nullptr, QString());
+        EXPECT_EQ(treeAnswers(*tree), treeAnswers(*fresh)) << step.change;
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1)) << step.change;
+        EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{tree->topLevelItem(1)}) << step.change;
+        if (std::string(step.change) == "a nested literal") {
+            // The unchanged statements kept their items: the path above was the kept one.
+            EXPECT_EQ(itemWithId(*tree, "c1"), commentItem);
+        }
+    }
+
+    // New maps (a label added) and a new palette reach every item.
+    maps.labels.insert(QStringLiteral("op.assign"), QStringLiteral("Assignment"));
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Mid, QColor(1, 2, 3));
+    window->setPalette(palette);
+    build(start, true);
+    fresh->clear();
+    refreshProgramTree(*fresh, program, maps, true, nullptr, QString());
+    EXPECT_EQ(itemWithId(*tree, "s1")->text(1), "Assignment");
+    EXPECT_EQ(itemWithId(*tree, "c1")->foreground(0).color(), QColor(1, 2, 3));
+    EXPECT_EQ(treeAnswers(*tree), treeAnswers(*fresh));
+}
+
+// After a rebuild the kept item is the only one selected, even while Control
+// makes the tree's own selection commands toggle.
+TEST_F(ProgramTree, ARebuildSelectsOnlyTheKeptItemWhileControlIsHeld)
+{
+    const auto program = [](int value) {
+        const std::string assign = R"("left":)" + var("x") + R"(,"right":)" + integer(value);
+        const std::string comment = statement("sys.comment", "c1", R"("text":"note")");
+        return document("", comment + "," + statement("op.assign", "s1", assign));
+    };
+    build(program(1));
+    itemWithId(*tree, "c1")->setSelected(true);
+    QTest::keyPress(tree, Qt::Key_Control, Qt::ControlModifier);
+    build(program(2), false, "s1");
+    QTest::keyRelease(tree, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{itemWithId(*tree, "s1")});
+    EXPECT_EQ(tree->currentItem(), itemWithId(*tree, "s1"));
 }
 
 TEST(DatabaseAccess, RewritesEveryDepthAndOnlyThreeArguments)

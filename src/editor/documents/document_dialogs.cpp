@@ -1,6 +1,7 @@
 #include "editor/documents/document_dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vek {
@@ -80,6 +81,44 @@ bool ModalDocumentDialogs::confirmStopRun(QWidget* parent, bool english)
 void ModalDocumentDialogs::warn(QWidget* parent, const QString& title, const QString& text)
 {
     showPlainWarning(parent, title, text);
+}
+
+void ModalDocumentDialogs::inform(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}
+
+bool ModalDocumentDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    return askQuestion(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool DocumentDialogs::askInteger(QWidget*, const QString&, const QString&, int, int, int, int&)
+{
+    return false;
+}
+
+bool DocumentDialogs::chooseItem(QWidget*, const QString&, const QString&, const QStringList&, QString&)
+{
+    return false;
+}
+
+bool ModalDocumentDialogs::askInteger(QWidget* parent, const QString& title, const QString& label, int initial,
+                                      int minimum, int maximum, int& value)
+{
+    bool ok = false;
+    const int answer = QInputDialog::getInt(parent, title, label, initial, minimum, maximum, 1, &ok);
+    if (ok) value = answer;
+    return ok;
+}
+
+bool ModalDocumentDialogs::chooseItem(QWidget* parent, const QString& title, const QString& label,
+                                      const QStringList& items, QString& chosen)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
+    if (ok) chosen = answer;
+    return ok;
 }
 
 }  // namespace vek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -27,6 +28,18 @@ public:
     // "Stop the running program before exiting?": true for Yes.
     virtual bool confirmStopRun(QWidget* parent, bool english) = 0;
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+    // An information box with one OK button.
+    virtual void inform(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A question with Yes and No: true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // An integer from minimum to maximum in steps of 1, starting at
+    // `initial`: false when cancelled. Cancels unless overridden.
+    virtual bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
+                            int maximum, int& value);
+    // One of `items`, the first preselected, none editable: false when
+    // cancelled. Cancels unless overridden.
+    virtual bool chooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                            QString& chosen);
 };
 
 // The real file dialogs and message boxes.
@@ -38,6 +51,12 @@ public:
     SaveChoice askSaveChanges(QWidget* parent, bool english) override;
     bool confirmStopRun(QWidget* parent, bool english) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
+    void inform(QWidget* parent, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
+                    int maximum, int& value) override;
+    bool chooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                    QString& chosen) override;
 };
 
 // A modal warning box: Warning icon, the title and text, one OK button, no

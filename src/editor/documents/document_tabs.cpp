@@ -108,6 +108,7 @@ void DocumentTabs::loadTabState(const DocumentTab& tab)
     history_ = tab.history;
     path_ = tab.path;
     modified_ = tab.modified;
+    pendingEdits_ = tab.pendingEdits;
     breakpoints_ = tab.breakpoints;
     *widgets_.foldedIds = tab.foldedItems;
 }
@@ -150,6 +151,7 @@ void DocumentTabs::saveTabState()
     tab.history = history_;
     tab.path = path_;
     tab.modified = modified_;
+    tab.pendingEdits = pendingEdits_;
     tab.breakpoints = breakpoints_;
     tab.foldedItems = *widgets_.foldedIds;
     const QTreeWidgetItem* item = widgets_.programTree->currentItem();

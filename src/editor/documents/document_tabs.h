@@ -95,6 +95,10 @@ public:
     const QString& path() const { return path_; }
     bool modified() const { return modified_; }
     void markModified();
+    // The property table of the current tab holds unapplied edits; parked
+    // with the tab. The property panel sets it.
+    bool pendingEdits() const { return pendingEdits_; }
+    void setPendingEdits(bool pending) { pendingEdits_ = pending; }
     const DocumentHistory& history() const { return history_; }
     std::set<QString>& breakpoints() { return breakpoints_; }
 
@@ -118,6 +122,7 @@ private:
     DocumentHistory history_;
     QString path_;
     bool modified_ = false;
+    bool pendingEdits_ = false;
     std::set<QString> breakpoints_;
     int current_ = -1;
     bool switching_ = false;

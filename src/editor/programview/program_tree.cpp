@@ -2,53 +2,30 @@
 
 #include "core/json_node.h"
 #include "editor/programview/glyph_listing.h"
+#include "editor/programview/item_builder.h"
 #include "editor/programview/item_roles.h"
-#include "editor/programview/statement_texts.h"
-#include "glyphregistry/glyph_key_rules.h"
+#include "editor/programview/tree_items.h"
 #include "glyphregistry/glyph_maps.h"
 
-#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace vek {
 namespace {
 
-constexpr int kTooltipCodePoints = 240;
-
-QString pick(bool english, const char* italian, const char* englishText)
-{
-    return QString::fromUtf8(english ? englishText : italian);
-}
-
 bool isStatementItem(const QTreeWidgetItem* item) { return item->data(0, BlockMemberRole).toString().isEmpty(); }
-
-bool isDatabaseRead(const std::string& kind)
-{
-    return kind == "db_int" || kind == "db_real" || kind == "db_bool" || kind == "db_string";
-}
-
-void normalizeInPlace(J& node)
-{
-    for (auto& entry : node.members) normalizeInPlace(entry.second);
-    for (J& item : node.items) normalizeInPlace(item);
-    if (node.type != J::Type::Object || !isDatabaseRead(node.member("kind").text)) return;
-    const J& args = node.member("args");
-    if (args.type != J::Type::Array || args.items.size() != 3) return;
-    J taken = std::move(node.memberRef("args"));
-    node.members.erase("args");
-    node.memberRef("kind") = J::fromStdString("db_field");
-    node.memberRef("base") = std::move(taken.items[0]);
-    node.memberRef("row") = std::move(taken.items[1]);
-    node.memberRef("column") = std::move(taken.items[2]);
-}
-
-bool isBlockMember(std::string_view key) { return key == "body" || key == "then" || key == "else"; }
 
 // findById over UTF-8 text: the node itself or any object below it.
 bool holdsId(const J& node, const std::string& id)
@@ -75,29 +52,6 @@ bool ownFieldsHold(const J& statement, const std::string& id)
     return false;
 }
 
-bool readsDatabase(const J& node)
-{
-    if (node.type == J::Type::Object && isDatabaseRead(node.member("kind").text)) return true;
-    for (const auto& entry : node.members) {
-        if (readsDatabase(entry.second)) return true;
-    }
-    for (const J& item : node.items) {
-        if (readsDatabase(item)) return true;
-    }
-    return false;
-}
-
-// The database reads are rewritten only in the statement's own fields' texts;
-// a statement without any keeps its texts and needs no copy.
-bool ownFieldsReadDatabase(const J& statement)
-{
-    if (isDatabaseRead(statement.member("kind").text)) return true;
-    for (const auto& entry : statement.members) {
-        if (!isBlockMember(entry.first.text()) && readsDatabase(entry.second)) return true;
-    }
-    return false;
-}
-
 using NodeIndex = std::unordered_map<std::string, const J*>;
 
 // Every object with an id, the first one in findById's order winning.
@@ -119,126 +73,185 @@ QTreeWidgetItem* statementItemWithId(const QTreeWidget& tree, const QString& id)
     return nullptr;
 }
 
-QString cutToCodePoints(const QString& text, int count)
+// The item becomes current and the only one selected, whatever keys are held
+// (the tree's own command would toggle while Control is down).
+void makeOnlyCurrent(QTreeWidget& tree, QTreeWidgetItem* item)
 {
-    int end = 0;
-    for (int taken = 0; end < text.size() && taken < count; ++taken) {
-        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
-        end += pair ? 2 : 1;
+    tree.setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString kindOfItem(const QTreeWidgetItem* item)
+{
+    return item != nullptr ? item->data(0, KindRole).toString() : QString();
+}
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
+{
+    hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash * 0xff51afd7ed558ccdULL;
+}
+
+std::uint64_t mixText(std::uint64_t hash, const std::string& text)
+{
+    return mix(mix(hash, text.size()), std::hash<std::string_view>()(text));
+}
+
+// A 64-bit fingerprint of a node and everything below it: equal nodes have
+// equal fingerprints; two different ones practically never do.
+std::uint64_t fingerprint(const J& node)
+{
+    std::uint64_t hash = mix(std::uint64_t(node.type) << 1 | std::uint64_t(node.boolValue), node.members.size());
+    hash = mixText(hash, node.text);
+    for (const auto& entry : node.members) hash = mix(mixText(hash, entry.first.text()), fingerprint(entry.second));
+    hash = mix(hash, node.items.size());
+    for (const J& item : node.items) hash = mix(hash, fingerprint(item));
+    return hash;
+}
+
+// What every item of a build depends on besides its node. The maps are kept
+// as shared copies: they are the same maps exactly when still shared.
+struct BuildStamp {
+    bool english = false;
+    QHash<QString, QIcon> icons;
+    QHash<QString, QString> labels;
+    QHash<QString, QString> tips;
+    QFont commentFont;
+    QColor commentColor;
+
+    bool sameAs(const BuildStamp& other) const
+    {
+        return english == other.english && icons.isSharedWith(other.icons) && labels.isSharedWith(other.labels)
+            && tips.isSharedWith(other.tips) && commentFont == other.commentFont && commentColor == other.commentColor;
     }
-    return text.left(end);
-}
+};
 
-// The listing text of the statement after normalizeDatabaseAccess; `summary`
-// is the statement's own.
-QString listingLine(const J& statement, const QString& summary, const GlyphMaps& maps)
-{
-    if (!ownFieldsReadDatabase(statement)) return listingText(statement, summary, maps);
-    const J shown = normalizeDatabaseAccess(statement);
-    return listingText(shown, statementSummary(shown, maps), maps);
-}
-
-QString glyphKeyOf(const J& statement, const QString& kind)
-{
-    if (kind == QLatin1String("ext.call")) return J::memberText(statement, "operation");
-    if (kind == QLatin1String("declare")) return declarationGlyph(statement);
-    return kind;
-}
-
-QString labelOf(const J& statement, const QString& kind, const GlyphMaps& maps)
-{
-    const QString key = kind == QLatin1String("ext.call") ? J::memberText(statement, "operation") : kind;
-    return maps.labels.value(key, kind);
-}
-
-// A process directly in an async block is titled by its place: the first is
-// the task, the others its continuations.
-void titleAsyncBranch(QTreeWidgetItem* item, const ProgramTreeContext& context)
-{
-    QTreeWidgetItem* block = item->parent();
-    if (block == nullptr || block->parent() == nullptr) return;
-    if (block->parent()->data(0, KindRole).toString() != QLatin1String("fn.async")) return;
-    const QString title =
-        block->childCount() == 1 ? QStringLiteral("Task") : pick(context.english, "Continuazione", "Continuation");
-    item->setText(0, title);
-    item->setData(0, ListingTextRole, title);
-    item->setToolTip(0, listingTooltip(item, title, context.maps));
-}
-
-void styleComment(QTreeWidgetItem* item)
-{
-    QFont font = item->font(0);
-    font.setItalic(true);
-    item->setFont(0, font);
-    const QTreeWidget* tree = item->treeWidget();
-    const QPalette palette = tree != nullptr ? tree->window()->palette() : QApplication::palette();
-    item->setForeground(0, palette.color(QPalette::Mid));
-}
-
-void addStatementBlocks(QTreeWidgetItem* item, const J& statement, const QString& kind, const QString& id,
-                        const ProgramTreeContext& context)
-{
-    QTreeWidget& tree = *item->treeWidget();
-    const bool english = context.english;
-    if (statement.hasMember("body")) {
-        addBlockItem(tree, item, id, QStringLiteral("body"), pick(english, "Corpo", "Body"), statement.member("body"),
-                     context);
+// A root block item; it remembers what its build depended on.
+class RootItem : public BlockItem {
+public:
+    RootItem(const QString& title, const QString& blockLabel, const QString& member, BuildStamp buildStamp)
+        : BlockItem(title, blockLabel, QString(), member), stamp(std::move(buildStamp))
+    {
     }
-    if (kind != QLatin1String("flow.if")) return;
-    addBlockItem(tree, item, id, QStringLiteral("then"), pick(english, "Vero", "True"), statement.member("then"),
-                 context);
-    addBlockItem(tree, item, id, QStringLiteral("else"), pick(english, "Falso", "False"), statement.member("else"),
-                 context);
+
+    const BuildStamp stamp;
+};
+
+// The statements of a root block, each with its fingerprint.
+struct RootStatements {
+    std::vector<const J*> nodes;
+    std::vector<std::uint64_t> fingerprints;
+
+    explicit RootStatements(const J& block)
+    {
+        if (block.type != J::Type::Array) return;
+        for (const J& statement : block.items) {
+            nodes.push_back(&statement);
+            fingerprints.push_back(fingerprint(statement));
+        }
+    }
+    int size() const { return int(nodes.size()); }
+};
+
+// The statement items of a root block that must be replaced after an edit:
+// those between the longest unchanged head and tail.
+struct ChangedRange {
+    int first = 0;
+    int oldEnd = 0;
+    int newEnd = 0;
+
+    ChangedRange(const QTreeWidgetItem& root, const RootStatements& statements)
+    {
+        const int oldCount = root.childCount();
+        const int newCount = statements.size();
+        const auto unchanged = [&](int oldIndex, int newIndex) {
+            const auto* item = dynamic_cast<const StatementItem*>(root.child(oldIndex));
+            return item != nullptr && item->nodeFingerprint == statements.fingerprints[std::size_t(newIndex)];
+        };
+        while (first < oldCount && first < newCount && unchanged(first, first)) ++first;
+        int tail = 0;
+        const int most = std::min(oldCount, newCount) - first;
+        while (tail < most && unchanged(oldCount - 1 - tail, newCount - 1 - tail)) ++tail;
+        oldEnd = oldCount - tail;
+        newEnd = newCount - tail;
+    }
+    int replaced() const { return std::max(oldEnd, newEnd) - first; }
+};
+
+RootItem* rootItem(const QTreeWidget& tree, int index, const QString& member)
+{
+    auto* root = dynamic_cast<RootItem*>(tree.topLevelItem(index));
+    return root != nullptr && root->data(0, BlockMemberRole).toString() == member ? root : nullptr;
+}
+
+StatementItem* rootStatementItem(const ItemBuilder& builder, const RootStatements& statements, int index)
+{
+    StatementItem* item = builder.statementItem(*statements.nodes[std::size_t(index)], QString(), index);
+    item->nodeFingerprint = statements.fingerprints[std::size_t(index)];
+    return item;
+}
+
+RootItem* newRoot(const ItemBuilder& builder, const BuildStamp& stamp, const QString& member, const QString& title,
+                  const RootStatements& statements)
+{
+    auto* root = new RootItem(title, builder.blockLabel(), member, stamp);
+    for (int i = 0; i < statements.size(); ++i) root->addChild(rootStatementItem(builder, statements, i));
+    return root;
+}
+
+void replaceRange(QTreeWidgetItem& root, const ChangedRange& range, const ItemBuilder& builder,
+                  const RootStatements& statements)
+{
+    QList<QTreeWidgetItem*> fresh;
+    for (int i = range.first; i < range.newEnd; ++i) fresh << rootStatementItem(builder, statements, i);
+    for (int i = range.first; i < range.oldEnd; ++i) delete root.takeChild(range.first);
+    root.insertChildren(range.first, fresh);
+}
+
+// After a small edit only the changed statements of the roots are rebuilt;
+// the items of the others are those a rebuild would make again, since their
+// nodes and everything else they depend on are unchanged. Returns false, and
+// changes nothing, when the tree is not one such build or the edit is large.
+bool updateRoots(QTreeWidget& tree, const ItemBuilder& builder, const BuildStamp& stamp,
+                 const RootStatements& functions, const RootStatements& body)
+{
+    RootItem* functionsRoot = rootItem(tree, 0, QStringLiteral("functions"));
+    RootItem* bodyRoot = rootItem(tree, 1, QStringLiteral("body"));
+    if (tree.topLevelItemCount() != 2 || functionsRoot == nullptr || bodyRoot == nullptr) return false;
+    if (!functionsRoot->stamp.sameAs(stamp) || !bodyRoot->stamp.sameAs(stamp)) return false;
+    const ChangedRange functionsRange(*functionsRoot, functions);
+    const ChangedRange bodyRange(*bodyRoot, body);
+    constexpr int kLargestEdit = 64;
+    if (functionsRange.replaced() + bodyRange.replaced() > kLargestEdit) return false;
+    replaceRange(*functionsRoot, functionsRange, builder, functions);
+    replaceRange(*bodyRoot, bodyRange, builder, body);
+    return true;
 }
 
 }  // namespace
 
-J normalizeDatabaseAccess(J node)
-{
-    normalizeInPlace(node);
-    return node;
-}
-
 QString listingTooltip(const QTreeWidgetItem* item, const QString& text, const GlyphMaps& maps)
 {
-    const QString card = maps.tips.value(item->data(0, GlyphKeyRole).toString());
-    // Wrapped in a paragraph so that the tool tip is always read as rich
-    // text: an escaped "&" alone would otherwise show as "&amp;".
-    if (card.isEmpty()) return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-    return card + QStringLiteral("<p>") + cutToCodePoints(text, kTooltipCodePoints).toHtmlEscaped()
-        + QStringLiteral("</p>");
+    return tooltipHtml(maps.tips.value(item->data(0, GlyphKeyRole).toString()), text);
 }
 
 QTreeWidgetItem* addBlockItem(QTreeWidget& tree, QTreeWidgetItem* parent, const QString& ownerId,
                               const QString& member, const QString& title, const J& statements,
                               const ProgramTreeContext& context)
 {
-    const QStringList columns = {title, pick(context.english, "Blocco", "Block")};
-    auto* item = parent != nullptr ? new QTreeWidgetItem(parent, columns) : new QTreeWidgetItem(&tree, columns);
-    item->setData(0, NodeIdRole, ownerId);
-    item->setData(0, BlockMemberRole, member);
-    if (statements.type != J::Type::Array) return item;
-    for (const J& statement : statements.items) addStatementItem(item, statement, context);
+    const ItemBuilder builder(context, &tree);
+    QTreeWidgetItem* item = builder.blockItem(ownerId, kindOfItem(parent), member, title, statements);
+    if (parent != nullptr)
+        parent->addChild(item);
+    else
+        tree.addTopLevelItem(item);
     return item;
 }
 
 QTreeWidgetItem* addStatementItem(QTreeWidgetItem* parent, const J& statement, const ProgramTreeContext& context)
 {
-    const GlyphMaps& maps = context.maps;
-    const QString kind = J::memberText(statement, "kind");
-    const QString id = J::memberText(statement, "id");
-    const QString summary = statementSummary(statement, maps);
-    auto* item = new QTreeWidgetItem(parent, QStringList{summary, labelOf(statement, kind, maps)});
-    const QString glyphKey = glyphKeyOf(statement, kind);
-    item->setIcon(0, maps.icons.value(glyphKey));
-    item->setData(0, GlyphKeyRole, glyphKey);
-    item->setData(0, NodeIdRole, id);
-    item->setData(0, KindRole, kind);
-    item->setData(0, ListingTextRole, listingLine(statement, summary, maps));
-    item->setToolTip(0, listingTooltip(item, summary, maps));
-    if (kind == QLatin1String("fn.process")) titleAsyncBranch(item, context);
-    if (kind == QLatin1String("sys.comment")) styleComment(item);
-    addStatementBlocks(item, statement, kind, id, context);
+    const ItemBuilder builder(context, parent->treeWidget());
+    QTreeWidgetItem* item = builder.statementItem(statement, kindOfItem(parent->parent()), parent->childCount());
+    parent->addChild(item);
     return item;
 }
 
@@ -246,14 +259,19 @@ void refreshProgramTree(QTreeWidget& tree, const J& document, const GlyphMaps& m
                         GlyphListing* listing, const QString& keepSelectedId)
 {
     const ProgramTreeContext context{maps, english};
-    tree.clear();
-    addBlockItem(tree, nullptr, QString(), QStringLiteral("functions"), pick(english, "Funzioni", "Functions"),
-                 document.member("functions"), context);
-    QTreeWidgetItem* body = addBlockItem(tree, nullptr, QString(), QStringLiteral("body"),
-                                         pick(english, "Programma principale", "Main program"),
-                                         document.member("body"), context);
+    const ItemBuilder builder(context, &tree);
+    const BuildStamp stamp{english, maps.icons, maps.labels, maps.tips, builder.commentFont(), builder.commentColor()};
+    const RootStatements functions(document.member("functions"));
+    const RootStatements body(document.member("body"));
+    // As after clearing: no selection and no current item, whatever is kept.
+    tree.selectionModel()->clear();
+    if (!updateRoots(tree, builder, stamp, functions, body)) {
+        tree.clear();
+        tree.addTopLevelItems({newRoot(builder, stamp, QStringLiteral("functions"), builder.functionsTitle, functions),
+                               newRoot(builder, stamp, QStringLiteral("body"), builder.mainTitle, body)});
+    }
     tree.expandAll();
-    tree.setCurrentItem(body);
+    makeOnlyCurrent(tree, tree.topLevelItem(1));
     if (!keepSelectedId.isEmpty()) selectTreePath(tree, document, listing, keepSelectedId);
 }
 
@@ -278,7 +296,7 @@ bool selectTreePath(QTreeWidget& tree, const J& document, GlyphListing* listing,
     if (target == nullptr) target = statementItemHolding(tree, document, id);
     if (target == nullptr) return false;
     if (listing != nullptr) listing->unfoldAncestors(target);
-    tree.setCurrentItem(target);
+    makeOnlyCurrent(tree, target);
     return true;
 }
 

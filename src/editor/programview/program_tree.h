@@ -42,7 +42,9 @@ QTreeWidgetItem* addStatementItem(QTreeWidgetItem* parent, const J& statement, c
 // Rebuilds the tree from the document: the functions root and the main program
 // root, all expanded, the main program root current; then selects the item of
 // keepSelectedId when it is not empty. The caller rebuilds the listing's rows
-// afterwards.
+// afterwards. After a small edit the items of the unchanged statements of the
+// roots are kept, since they would be built again alike; no item pointer is
+// to be kept across a call all the same.
 void refreshProgramTree(QTreeWidget& tree, const J& document, const GlyphMaps& maps, bool english,
                         GlyphListing* listing, const QString& keepSelectedId);
 

@@ -1,3 +1,6 @@
+// Concatenations below build each text in one allocation.
+#define QT_USE_QSTRINGBUILDER
+
 #include "editor/programview/statement_texts.h"
 
 #include "core/json_node.h"
@@ -107,7 +110,7 @@ QString functionHead(const J& n, const std::function<QString(const J&)>& paramet
 
 QString defineSummary(const J& n, const GlyphMaps&)
 {
-    const auto parameter = [](const J& p) {
+    const auto parameter = [](const J& p) -> QString {
         return T(p, "mode") + QLatin1Char(' ') + T(p, "type") + QLatin1Char(' ') + T(p, "name");
     };
     return functionHead(n, parameter, T(n, "return"));
@@ -126,15 +129,15 @@ const std::unordered_map<std::string, SummaryFn>& summaryByKind()
     static const std::unordered_map<std::string, SummaryFn> table = {
         {"ext.call", extCallSummary},
         {"sys.progress",
-         [](const J& n, const GlyphMaps&) {
+         [](const J& n, const GlyphMaps&) -> QString {
              return E(n, "current") + QStringLiteral(" / ") + E(n, "total") + QStringLiteral("  ") + T(n, "text");
          }},
-        {"sys.comment", [](const J& n, const GlyphMaps&) { return T(n, "text"); }},
+        {"sys.comment", [](const J& n, const GlyphMaps&) -> QString { return T(n, "text"); }},
         {"declare", declareSummary},
         {"op.copy", sourceToTarget},
         {"op.move", sourceToTarget},
         {"op.delete",
-         [](const J& n, const GlyphMaps&) {
+         [](const J& n, const GlyphMaps&) -> QString {
              return E(n, "target") + QLatin1Char('[') + E(n, "value") + QLatin1Char(']');
          }},
         {"op.sort", sortSummary},
@@ -142,7 +145,7 @@ const std::unordered_map<std::string, SummaryFn>& summaryByKind()
         {"op.filter", searchSummary},
         {"db.insert", argsToTarget},
         {"io.listdir",
-         [](const J& n, const GlyphMaps&) {
+         [](const J& n, const GlyphMaps&) -> QString {
              return E(n, "folder") + kRight + E(n, "target") + QStringLiteral(", ") + E(n, "error");
          }},
         {"io.read", targetFromFile},
@@ -151,30 +154,33 @@ const std::unordered_map<std::string, SummaryFn>& summaryByKind()
         {"io.write", valueToFile},
         {"io.image_write", valueToFile},
         {"tree.add",
-         [](const J& n, const GlyphMaps&) {
+         [](const J& n, const GlyphMaps&) -> QString {
              return E(n, "target") + QStringLiteral(" : add(") + E(n, "parent") + QStringLiteral(", ")
                  + E(n, "value") + QLatin1Char(')');
          }},
         {"list.append",
-         [](const J& n, const GlyphMaps&) {
+         [](const J& n, const GlyphMaps&) -> QString {
              return E(n, "target") + QStringLiteral(" \u2190 append(") + E(n, "value") + QLatin1Char(')');
          }},
-        {"list.pop", [](const J& n, const GlyphMaps&) { return E(n, "target") + QStringLiteral(" : pop"); }},
-        {"op.assign", [](const J& n, const GlyphMaps&) { return E(n, "left") + kLeft + E(n, "right"); }},
+        {"list.pop", [](const J& n, const GlyphMaps&) -> QString { return E(n, "target") + QStringLiteral(" : pop"); }},
+        {"op.assign", [](const J& n, const GlyphMaps&) -> QString { return E(n, "left") + kLeft + E(n, "right"); }},
         {"op.swap",
-         [](const J& n, const GlyphMaps&) { return E(n, "left") + QStringLiteral(" \u2194 ") + E(n, "right"); }},
+         [](const J& n, const GlyphMaps&) -> QString {
+             return E(n, "left") + QStringLiteral(" \u2194 ") + E(n, "right");
+         }},
         {"flow.for", forSummary},
-        {"flow.switch", [](const J& n, const GlyphMaps&) { return E(n, "selector"); }},
-        {"flow.case", [](const J& n, const GlyphMaps&) { return E(n, "value"); }},
-        {"flow.default", [](const J&, const GlyphMaps&) { return QStringLiteral("*"); }},
+        {"flow.switch", [](const J& n, const GlyphMaps&) -> QString { return E(n, "selector"); }},
+        {"flow.case", [](const J& n, const GlyphMaps&) -> QString { return E(n, "value"); }},
+        {"flow.default", [](const J&, const GlyphMaps&) -> QString { return QStringLiteral("*"); }},
         {"flow.while", whileSummary},
         {"fn.async", emptyText},
         {"fn.process", emptyText},
         {"fn.parallel", parallelSummary},
-        {"fn.wait", [](const J& n, const GlyphMaps&) { return E(n, "expr") + QStringLiteral(" ms"); }},
-        {"io.input", [](const J& n, const GlyphMaps&) { return E(n, "prompt") + kRight + E(n, "target"); }},
-        {"fn.timer", [](const J& n, const GlyphMaps&) { return QStringLiteral("\u2192 ") + E(n, "target"); }},
-        {"flow.if", [](const J& n, const GlyphMaps&) { return E(n, "condition"); }},
+        {"fn.wait", [](const J& n, const GlyphMaps&) -> QString { return E(n, "expr") + QStringLiteral(" ms"); }},
+        {"io.input", [](const J& n, const GlyphMaps&) -> QString { return E(n, "prompt") + kRight + E(n, "target"); }},
+        {"fn.timer",
+         [](const J& n, const GlyphMaps&) -> QString { return QStringLiteral("\u2192 ") + E(n, "target"); }},
+        {"flow.if", [](const J& n, const GlyphMaps&) -> QString { return E(n, "condition"); }},
         {"fn.define", defineSummary},
         {"fn.call", callSummary},
         {"fn.recurse", callSummary},
@@ -192,8 +198,8 @@ const std::vector<FamilyRow>& summaryByFamily()
 {
     static const std::vector<FamilyRow> rows = {
         {library::isNetworkKind, argsToTarget},
-        {library::isKeyOperation, [](const J& n, const GlyphMaps&) { return E(n, "target"); }},
-        {library::isTerminalKind, [](const J& n, const GlyphMaps&) { return L(n, "args"); }},
+        {library::isKeyOperation, [](const J& n, const GlyphMaps&) -> QString { return E(n, "target"); }},
+        {library::isTerminalKind, [](const J& n, const GlyphMaps&) -> QString { return L(n, "args"); }},
         {library::isDrawKind, argsToTarget},
     };
     return rows;
@@ -273,7 +279,7 @@ QString typeMark(const QString& type)
 
 QString defineListing(const J& n)
 {
-    const auto parameter = [](const J& p) {
+    const auto parameter = [](const J& p) -> QString {
         return parameterModeMark(T(p, "mode")) + typeMark(T(p, "type")) + T(p, "name");
     };
     const QString returned = T(n, "return");

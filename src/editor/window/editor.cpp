@@ -88,6 +88,8 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     moveEditShortcutsToWidgets();
     connectViewCommands();
     connectProgramViewCommands();
+    connectBlockCommands();
+    connectPaletteCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
     setupZoom(*form_, listing_, *zoom_);
@@ -256,8 +258,10 @@ void Editor::connectLanguageAndTheme()
         settings_.setValue(kDarkPaletteKey, dark);
         applyTheme(dark);
     });
-    applyTheme(form_->actionDark->isChecked());
-    retranslate();
+    // Theme and texts once, then one build of the glyph maps and palettes for both.
+    applyThemePalette(form_->actionDark->isChecked());
+    applyLanguageTexts();
+    rebuildPalettes();
 }
 
 // The form's placeholder page goes; the one document view moves into the
@@ -303,12 +307,6 @@ void Editor::rebuildProgramViews(const QString& selectId)
     listing_->setExecutionState(listing_->executionId, listing_->executionNote, documents_->breakpoints());
     listing_->rebuildRows();
     listing_->setUpdatesEnabled(true);
-}
-
-void Editor::rebuildGlyphMaps()
-{
-    glyphMaps_ = buildGlyphMaps(isEnglish(), form_->actionDark->isChecked());
-    listing_->tokenIcons = listingTokenIcons(glyphMaps_);
 }
 
 void Editor::connectDocumentCommands()
@@ -388,15 +386,28 @@ void Editor::restoreWindowLayout()
 
 void Editor::retranslate()
 {
-    applyFormTexts(*form_, isEnglish());
-    listing_->english = isEnglish();
-    listing_->update();
-    rebuildGlyphMaps();
+    applyLanguageTexts();
+    rebuildPalettes();
     if (documents_->currentIndex() >= 0)
         documents_->refresh();
 }
 
+void Editor::applyLanguageTexts()
+{
+    applyFormTexts(*form_, isEnglish());
+    listing_->english = isEnglish();
+    listing_->update();
+}
+
 void Editor::applyTheme(bool dark)
+{
+    applyThemePalette(dark);
+    rebuildPalettes();
+    if (documents_->currentIndex() >= 0)
+        documents_->refresh();
+}
+
+void Editor::applyThemePalette(bool dark)
 {
     if (dark) {
         QApplication::setPalette(darkEditorPalette(QApplication::palette()));
@@ -405,9 +416,6 @@ void Editor::applyTheme(bool dark)
         QApplication::setPalette(QApplication::style()->standardPalette());
         qApp->setStyleSheet(QString());
     }
-    rebuildGlyphMaps();
-    if (documents_->currentIndex() >= 0)
-        documents_->refresh();
 }
 
 void Editor::applyCodeViewSettings()

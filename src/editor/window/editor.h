@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class Ui_EditorWindow;
 
@@ -61,6 +62,10 @@ public:
     GlyphListing& listing() { return *listing_; }
     // Icons, labels and help cards of every glyph in the current language and theme.
     const GlyphMaps& glyphMaps() const { return glyphMaps_; }
+    // The palettes (editor_palettes.cpp): rebuilds the glyph maps for the
+    // current language and theme, hands the listing its token icons and
+    // rebuilds its rows, then refills the Core, Libraries and Operators lists.
+    void rebuildPalettes();
 
     // Source zoom (listing and tree) and palette zoom, in percent, 50 to 250.
     int sourceZoom() const;
@@ -78,6 +83,48 @@ public:
     // name one of its nodes; a running program sees them from its next statement.
     void syncBreakpoints();
     const RunSession& runSession() const { return runSession_; }
+    RunSession& runSession() { return runSession_; }
+
+    // Moving, deleting, selecting and the block clipboard (editor_blocks.cpp,
+    // editor_clipboard.cpp). Each change is one undo step; a refused one
+    // changes nothing and records none.
+    // The edit guard of structural edits: false silently while a program
+    // runs; false with "Apply pending properties first." while the property
+    // table holds unapplied edits.
+    bool checkEditable();
+    // Whether the property table holds unapplied edits of the current tab.
+    bool hasPendingProperties() const;
+    // The id of the program tree's current statement; empty for a block item
+    // or none.
+    QString selectedNodeId() const;
+    // The selected statements of one block, those inside another selected
+    // statement left out: the array and the ascending indices. A selection
+    // across blocks shows "Select nodes in the same block." and fails.
+    bool selectedBlockNodes(J*& array, std::vector<unsigned>& indices);
+    // The selected statement one place up (-1) or down (+1) in its block.
+    void moveNode(int delta);
+    // After a Yes to the question, the selected statements with everything inside.
+    void deleteSelectedNodes();
+    // The selected statements onto the clipboard as a fragment; `cut` removes them.
+    void copyFragment(bool cut);
+    // The clipboard's fragment at the current item; foreign content is ignored.
+    void pasteFragment();
+    // Inserts copies of the array's nodes, with fresh ids, where the current
+    // item puts them, when each fits there.
+    void insertFragmentNodes(const J& nodes);
+    // Copies of the selected statements, with fresh ids, right after them.
+    void duplicateSelection();
+
+    // Inserting glyphs and applying modifiers (editor_insertion.cpp). Each
+    // change is one undo step; a refused one changes nothing and records none.
+    // The glyph's default statement after the current statement item, or at
+    // the end of the current block item, when the placement rules allow it
+    // there; a "mod." key goes to applyModifier. Nothing while a program runs.
+    void insertGlyph(const QString& key);
+    // The modifier glyph applied to the current statement: a declaration's
+    // read-only, protected or optional state, a loop's limits, a function
+    // parameter's mode. Nothing while a program runs or without a statement.
+    void applyModifier(const QString& key);
 
 protected:
     // Asks about a running program and every modified tab, then writes the
@@ -88,9 +135,12 @@ private:
     void readGlyphSettings();
     void createConsole();
     void createProgramViews();
-    void rebuildGlyphMaps();
+    void connectPaletteCommands();
+    void applyThemePalette(bool dark);
+    void applyLanguageTexts();
     void rebuildProgramViews(const QString& selectId);
     void connectProgramViewCommands();
+    void connectBlockCommands();
     void readViewSettings();
     void arrangeWidgets();
     void applyFixedPitchFonts();

@@ -1,0 +1,33 @@
+// The palette panel: the glyph maps every view draws with, and the three
+// palette lists built from them.
+#include "editor/programview/glyph_listing.h"
+#include "editor/window/editor.h"
+#include "glyphs/palette_lists.h"
+
+#include "ui_editor_window.h"
+
+#include <QListWidget>
+
+namespace vek {
+
+void Editor::rebuildPalettes()
+{
+    glyphMaps_ = buildGlyphMaps(isEnglish(), form_->actionDark->isChecked());
+    listing_->tokenIcons = listingTokenIcons(glyphMaps_);
+    listing_->rebuildRows();
+    listing_->update();
+    fillGlyphPalettes(*form_->paletteList, *form_->libraryList, glyphMaps_);
+    buildOperatorPalette(*form_->operatorsList, glyphMaps_, isEnglish());
+}
+
+// A double click on a Core or Libraries item inserts its glyph. The Operators
+// list inserts into the expression being edited, which has no editor yet.
+void Editor::connectPaletteCommands()
+{
+    for (QListWidget* list : {form_->paletteList, form_->libraryList}) {
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this](QListWidgetItem* item) { insertGlyph(item->data(Qt::UserRole).toString()); });
+    }
+}
+
+}  // namespace vek
