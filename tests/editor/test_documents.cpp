@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "fresh_editor_state.h"
+#include "editor_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,53 +39,7 @@ namespace {
 
 const QByteArray kEmptyProgram = R"({"schema":"vek.ast","version":1,"body":[],"functions":[]})";
 
-// Answers queued by the test; a question without a queued answer cancels.
-class ScriptedDialogs : public DocumentDialogs {
-public:
-    QString openPath(QWidget*, bool) override { return take(openPaths); }
-    QString savePath(QWidget*, const QString&, bool) override
-    {
-        ++savePathCalls;
-        return take(savePaths);
-    }
-    bool confirmReplace(QWidget*, const QString& path, bool) override
-    {
-        replaceAsked << path;
-        return allowReplace;
-    }
-    SaveChoice askSaveChanges(QWidget*, bool) override
-    {
-        ++saveQuestions;
-        if (saveChoices.empty())
-            return SaveChoice::Cancel;
-        const SaveChoice choice = saveChoices.front();
-        saveChoices.pop_front();
-        return choice;
-    }
-    bool confirmStopRun(QWidget*, bool) override { return false; }
-    void warn(QWidget*, const QString& title, const QString& text) override { warnings.emplace_back(title, text); }
-    void inform(QWidget*, const QString&, const QString&) override {}
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-
-    std::deque<QString> openPaths;
-    std::deque<QString> savePaths;
-    std::deque<SaveChoice> saveChoices;
-    bool allowReplace = false;
-    QStringList replaceAsked;
-    int savePathCalls = 0;
-    int saveQuestions = 0;
-    std::vector<std::pair<QString, QString>> warnings;
-
-private:
-    static QString take(std::deque<QString>& queue)
-    {
-        if (queue.empty())
-            return QString();
-        QString front = queue.front();
-        queue.pop_front();
-        return front;
-    }
-};
+using vek_test::RecordingDialogs;
 
 class Documents : public vek_test::FreshEditorState<> {
 protected:
@@ -98,7 +51,7 @@ protected:
 
     std::unique_ptr<Editor> makeEditor()
     {
-        auto dialogs = std::make_unique<ScriptedDialogs>();
+        auto dialogs = std::make_unique<RecordingDialogs>();
         dialogs_ = dialogs.get();
         auto editor = std::make_unique<Editor>(std::move(dialogs));
         editor->show();
@@ -133,7 +86,7 @@ protected:
     static std::size_t bodySize(DocumentTabs& documents) { return documents.document().member("body").items.size(); }
 
     QTemporaryDir folder_;
-    ScriptedDialogs* dialogs_ = nullptr;
+    RecordingDialogs* dialogs_ = nullptr;
 };
 
 TEST(DocumentHistory, PackingKeepsEveryTextExactly)
@@ -213,14 +166,14 @@ TEST_F(Documents, OpenAcceptsOnlyVersionOneDocuments)
         DocumentTabs& documents = editor->documents();
         EXPECT_EQ(documents.count(), 1);
         if (row.accepted) {
-            EXPECT_TRUE(dialogs_->warnings.empty());
+            EXPECT_TRUE(dialogs_->boxes.empty());
             EXPECT_EQ(documents.path(), path);
             EXPECT_EQ(editor->form().documentTabs->tabText(0), "case.vek");
             EXPECT_EQ(editor->form().documentTabs->tabToolTip(0), path);
         } else {
-            ASSERT_EQ(dialogs_->warnings.size(), 1U);
-            EXPECT_EQ(dialogs_->warnings[0].first, "Apertura");
-            EXPECT_EQ(dialogs_->warnings[0].second, "Documento VEK AST versione 1 non valido");
+            ASSERT_EQ(dialogs_->boxes.size(), 1U);
+            EXPECT_EQ(dialogs_->boxes[0].title, "Apertura");
+            EXPECT_EQ(dialogs_->boxes[0].text, "Documento VEK AST versione 1 non valido");
             EXPECT_TRUE(documents.path().isEmpty());
         }
     }
@@ -235,10 +188,10 @@ TEST_F(Documents, OpenReportsUnreadableFiles)
         SCOPED_TRACE(path.toStdString());
         const auto editor = makeEditor();
         editor->openProgram(path);
-        ASSERT_EQ(dialogs_->warnings.size(), 1U);
-        EXPECT_EQ(dialogs_->warnings[0].first, "Apertura");
-        EXPECT_FALSE(dialogs_->warnings[0].second.isEmpty());
-        EXPECT_NE(dialogs_->warnings[0].second, "Documento VEK AST versione 1 non valido");
+        ASSERT_EQ(dialogs_->boxes.size(), 1U);
+        EXPECT_EQ(dialogs_->boxes[0].title, "Apertura");
+        EXPECT_FALSE(dialogs_->boxes[0].text.isEmpty());
+        EXPECT_NE(dialogs_->boxes[0].text, "Documento VEK AST versione 1 non valido");
         EXPECT_EQ(editor->documents().count(), 1);
     }
 }
@@ -283,7 +236,7 @@ TEST_F(Documents, TheSameFileThroughALinkSwitchesToItsTab)
     EXPECT_EQ(documents.count(), 2);
     editor->openProgram(other);
     EXPECT_EQ(documents.count(), 3);
-    EXPECT_TRUE(dialogs_->warnings.empty());
+    EXPECT_TRUE(dialogs_->boxes.empty());
 }
 
 // Leaving a tab and coming back restores its document, history, flags,
@@ -421,9 +374,9 @@ TEST_F(Documents, SavingOntoAnotherTabsFileIsRefused)
     documents.newDocument();
     dialogs_->savePaths = {first};
     EXPECT_FALSE(documents.saveDocument(false));
-    ASSERT_EQ(dialogs_->warnings.size(), 1U);
-    EXPECT_EQ(dialogs_->warnings[0].first, "VEK");
-    EXPECT_EQ(dialogs_->warnings[0].second, QString::fromUtf8("File già aperto in un’altra scheda"));
+    ASSERT_EQ(dialogs_->boxes.size(), 1U);
+    EXPECT_EQ(dialogs_->boxes[0].title, "VEK");
+    EXPECT_EQ(dialogs_->boxes[0].text, QString::fromUtf8("File già aperto in un’altra scheda"));
     documents.switchTab(0);
     edit(documents, "x");
     EXPECT_TRUE(documents.saveDocument(false));
@@ -447,8 +400,8 @@ TEST_F(Documents, AFailedSaveLeavesTheOldFileWhole)
     chmod(QFile::encodeName(folder_.path()).constData(), 0755);
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFile(path), kEmptyProgram);
-    ASSERT_EQ(dialogs_->warnings.size(), 1U);
-    EXPECT_EQ(dialogs_->warnings[0].first, "Salvataggio");
+    ASSERT_EQ(dialogs_->boxes.size(), 1U);
+    EXPECT_EQ(dialogs_->boxes[0].title, "Salvataggio");
     EXPECT_TRUE(documents.modified());
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{QStringLiteral("prog.vek")});
 }
@@ -474,8 +427,8 @@ TEST_F(Documents, AnInterruptedWriteLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFile(path), kEmptyProgram) << readFile(path).size();
-    ASSERT_EQ(dialogs_->warnings.size(), 1U);
-    EXPECT_EQ(dialogs_->warnings[0].first, "Salvataggio");
+    ASSERT_EQ(dialogs_->boxes.size(), 1U);
+    EXPECT_EQ(dialogs_->boxes[0].title, "Salvataggio");
     EXPECT_TRUE(documents.modified());
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{QStringLiteral("prog.vek")});
 }

@@ -1,69 +1,37 @@
 // Moving, deleting, selecting and the block clipboard, driven through the
 // window's actions and checked in the document, the tree and the clipboard.
-#include "core/json_node.h"
-#include "editor/documents/document_tabs.h"
 #include "editor/editing/fragment.h"
-#include "editor/programview/item_roles.h"
-#include "editor/window/editor.h"
-#include "fresh_editor_state.h"
-
-#include "ui_editor_window.h"
+#include "editor_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include <utility>
+#include <vector>
 
 namespace vek {
 namespace {
 
-// Records the information boxes and answers every question with `answer`.
-class ScriptedBoxes : public DocumentDialogs {
-public:
-    QString openPath(QWidget*, bool) override { return QString(); }
-    QString savePath(QWidget*, const QString&, bool) override { return QString(); }
-    bool confirmReplace(QWidget*, const QString&, bool) override { return false; }
-    SaveChoice askSaveChanges(QWidget*, bool) override { return SaveChoice::Discard; }
-    bool confirmStopRun(QWidget*, bool) override { return true; }
-    void warn(QWidget*, const QString&, const QString& text) override { boxes << text; }
-    void inform(QWidget*, const QString& title, const QString& text) override
-    {
-        EXPECT_EQ(title, "VEK");
-        boxes << text;
-    }
-    bool askYesNo(QWidget*, const QString& title, const QString& text) override
-    {
-        EXPECT_EQ(title, "VEK");
-        questions << text;
-        return answer;
-    }
+using vek_test::Box;
+using vek_test::currentId;
+using vek_test::startWaitingRun;
+using vek_test::treeItem;
 
-    QStringList boxes;
-    QStringList questions;
-    bool answer = false;
-};
-
-J documentOf(const QByteArray& json)
+// The boxes and questions of the block commands, all titled "VEK".
+std::vector<Box> vekBoxes(const QStringList& texts)
 {
-    QJsonParseError error;
-    return readJson(QJsonValue(parseJsonText(json, &error).object()));
+    std::vector<Box> boxes;
+    for (const QString& text : texts) boxes.push_back({QStringLiteral("VEK"), text});
+    return boxes;
 }
 
-const QByteArray kProgram = R"({"schema":"vek.ast","version":1,
+const char kProgram[] = R"({"schema":"vek.ast","version":1,
     "functions":[{"kind":"fn.define","id":"f1","name":"f","params":[],"body":[]}],
     "body":[{"kind":"declare","id":"a","name":"n","type":"int64","init":{"kind":"literal","id":"a-init","type":"int64","value":0}},
             {"kind":"flow.if","id":"if","cond":{"kind":"literal","id":"if-cond","type":"bool","value":true},
@@ -72,48 +40,13 @@ const QByteArray kProgram = R"({"schema":"vek.ast","version":1,
             {"kind":"io.output","id":"d","expr":{"kind":"var","id":"d-v","name":"n"}},
             {"kind":"io.output","id":"e","expr":{"kind":"var","id":"e-v","name":"n"}}]})";
 
-class EditorBlocks : public vek_test::FreshEditorState<> {
+class EditorBlocks : public vek_test::RecordedEditorTest {
 protected:
     void SetUp() override
     {
-        FreshEditorState::SetUp();
-        auto scripted = std::make_unique<ScriptedBoxes>();
-        boxes = scripted.get();
-        editor = std::make_unique<Editor>(std::move(scripted));
-        editor->form().actionEnglish->setChecked(true);
-        editor->documents().document() = documentOf(kProgram);
-        editor->refreshProgramTree(QString());
+        RecordedEditorTest::SetUp();
+        showProgram(kProgram);
         QApplication::clipboard()->clear();
-    }
-
-    void TearDown() override
-    {
-        editor->runSession().requestStop();
-        editor->runSession().joinWorker();
-        editor.reset();
-        FreshEditorState::TearDown();
-    }
-
-    QTreeWidget& tree() { return *editor->form().programTree; }
-    J& document() { return editor->documents().document(); }
-    std::size_t undoSteps() { return editor->documents().history().undoCount(); }
-
-    QStringList ids(const char* member, const char* ownerId = nullptr)
-    {
-        const J* owner = ownerId ? document().findById(QString::fromUtf8(ownerId)) : &document();
-        QStringList list;
-        for (const J& node : owner->member(member).items) list << J::memberText(node, "id");
-        return list;
-    }
-
-    QTreeWidgetItem* item(const QString& id, const QString& member = QString())
-    {
-        for (QTreeWidgetItemIterator it(&tree()); *it; ++it) {
-            if ((*it)->data(0, NodeIdRole).toString() == id && (*it)->data(0, BlockMemberRole).toString() == member)
-                return *it;
-        }
-        ADD_FAILURE() << "no item " << id.toStdString() << " " << member.toStdString();
-        return nullptr;
     }
 
     // Makes the first item current and all of them selected.
@@ -126,7 +59,7 @@ protected:
     void selectIds(const QStringList& statementIds)
     {
         QList<QTreeWidgetItem*> items;
-        for (const QString& id : statementIds) items << item(id);
+        for (const QString& id : statementIds) items << treeItem(*editor, id);
         select(items);
     }
 
@@ -134,11 +67,9 @@ protected:
     {
         int count = 0;
         for (const QTreeWidgetItem* chosen : tree().selectedItems())
-            count += chosen->data(0, BlockMemberRole).toString().isEmpty() ? 1 : 0;
+            count += itemRoleText(chosen, BlockMemberRole).isEmpty() ? 1 : 0;
         return count;
     }
-
-    QString currentId() { return tree().currentItem() ? tree().currentItem()->data(0, NodeIdRole).toString() : QString(); }
 
     // The clipboard's fragment payload, empty without one.
     static QByteArray clipboardBytes()
@@ -153,23 +84,6 @@ protected:
         data->setData(format, bytes);
         QApplication::clipboard()->setMimeData(data);
     }
-
-    // A program that waits for input until the test stops it.
-    void startWaitingRun()
-    {
-        const J waiting = documentOf(R"({"schema":"vek.ast","version":1,"functions":[],"body":[
-            {"kind":"declare","id":"w","name":"n","type":"int64","init":{"kind":"literal","id":"w-i","type":"int64","value":"0"}},
-            {"kind":"io.input","id":"q","target":{"kind":"var","id":"q-t","name":"n"},
-             "prompt":{"kind":"literal","id":"q-p","type":"string","value":"?"}}]})");
-        RunOptions options;
-        options.budget = 100000000;
-        ASSERT_TRUE(editor->runSession().startStandardRun(waiting, {}, options));
-        for (int i = 0; i < 1000 && !editor->runSession().snapshot().awaitingInput; ++i) QTest::qWait(5);
-        ASSERT_TRUE(editor->runSession().snapshot().running);
-    }
-
-    std::unique_ptr<Editor> editor;
-    ScriptedBoxes* boxes = nullptr;
 };
 
 TEST_F(EditorBlocks, MovesKeepTheStatementSelectedAndStopAtTheBlockEnds)
@@ -177,11 +91,11 @@ TEST_F(EditorBlocks, MovesKeepTheStatementSelectedAndStopAtTheBlockEnds)
     selectIds({"c"});
     editor->form().actionUp->trigger();
     EXPECT_EQ(ids("body"), QStringList({"a", "c", "if", "d", "e"}));
-    EXPECT_EQ(currentId(), "c");
+    EXPECT_EQ(currentId(*editor), "c");
     editor->form().actionDown->trigger();
     editor->form().actionDown->trigger();
     EXPECT_EQ(ids("body"), QStringList({"a", "if", "d", "c", "e"}));
-    EXPECT_EQ(currentId(), "c");
+    EXPECT_EQ(currentId(*editor), "c");
     EXPECT_EQ(undoSteps(), 3u);
 
     const QByteArray before = packNode(document());
@@ -194,7 +108,7 @@ TEST_F(EditorBlocks, MovesKeepTheStatementSelectedAndStopAtTheBlockEnds)
         EXPECT_EQ(undoSteps(), 3u);
     }
     // A block item is no statement to move.
-    select({item("", "body")});
+    select({treeItem(*editor, "", "body")});
     editor->form().actionDown->trigger();
     EXPECT_EQ(packNode(document()), before);
 }
@@ -203,11 +117,11 @@ TEST_F(EditorBlocks, DeleteAsksThenRemovesTheSelectionWithEverythingInside)
 {
     selectIds({"t1", "if", "d"});
     editor->form().actionDelete->trigger();
-    EXPECT_EQ(boxes->questions, QStringList({"Delete selected nodes and all descendants?"}));
+    EXPECT_EQ(dialogs->questions, vekBoxes({"Delete selected nodes and all descendants?"}));
     EXPECT_EQ(ids("body"), QStringList({"a", "if", "c", "d", "e"}));
     EXPECT_EQ(undoSteps(), 0u);
 
-    boxes->answer = true;
+    dialogs->yes = true;
     editor->form().actionDelete->trigger();
     EXPECT_EQ(ids("body"), QStringList({"a", "c", "e"}));
     EXPECT_EQ(selectedStatements(), 0);
@@ -219,25 +133,26 @@ TEST_F(EditorBlocks, DeleteAsksThenRemovesTheSelectionWithEverythingInside)
 
 TEST_F(EditorBlocks, SelectionsAcrossBlocksOrOfBlockItemsOnlyChangeNothing)
 {
-    boxes->answer = true;
+    dialogs->yes = true;
     const QByteArray before = packNode(document());
     selectIds({"d", "e", "f1"});
     editor->form().actionDelete->trigger();
-    EXPECT_EQ(boxes->boxes, QStringList({"Select nodes in the same block."}));
-    EXPECT_TRUE(boxes->questions.isEmpty());
+    EXPECT_EQ(dialogs->boxes, vekBoxes({"Select nodes in the same block."}));
+    EXPECT_TRUE(dialogs->questions.empty());
     EXPECT_EQ(tree().selectedItems().size(), 3);
 
     editor->form().actionEnglish->setChecked(false);
     selectIds({"d", "e", "f1"});
     editor->form().actionDuplicateBlock->trigger();
-    EXPECT_EQ(boxes->boxes, QStringList({"Select nodes in the same block.", QString::fromUtf8("Selezionare nodi dello stesso blocco.")}));
+    EXPECT_EQ(dialogs->boxes,
+              vekBoxes({"Select nodes in the same block.", QString::fromUtf8("Selezionare nodi dello stesso blocco.")}));
 
-    boxes->boxes.clear();
-    select({item("", "body"), item("if", "then")});
+    dialogs->boxes.clear();
+    select({treeItem(*editor, "", "body"), treeItem(*editor, "if", "then")});
     editor->form().actionDelete->trigger();
     editor->form().actionCopyBlock->trigger();
-    EXPECT_TRUE(boxes->boxes.isEmpty());
-    EXPECT_TRUE(boxes->questions.isEmpty());
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->questions.empty());
     EXPECT_EQ(packNode(document()), before);
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_EQ(clipboardBytes(), QByteArray());
@@ -248,7 +163,7 @@ TEST_F(EditorBlocks, SelectionsAcrossBlocksOrOfBlockItemsOnlyChangeNothing)
 // property table's unapplied edits.
 TEST_F(EditorBlocks, CommandsChangeNothingWhileRunningOrWithPendingProperties)
 {
-    boxes->answer = true;
+    dialogs->yes = true;
     selectIds({"if"});
     editor->form().actionCopyBlock->trigger();
     const QByteArray clipboard = clipboardBytes();
@@ -261,23 +176,23 @@ TEST_F(EditorBlocks, CommandsChangeNothingWhileRunningOrWithPendingProperties)
     editor->documents().setPendingEdits(true);
     for (QAction* command : commands) {
         SCOPED_TRACE(command->objectName().toStdString());
-        boxes->boxes.clear();
+        dialogs->boxes.clear();
         command->trigger();
-        EXPECT_EQ(boxes->boxes, QStringList({"Apply pending properties first."}));
+        EXPECT_EQ(dialogs->boxes, vekBoxes({"Apply pending properties first."}));
         EXPECT_EQ(packNode(document()), before);
-        EXPECT_EQ(currentId(), "if");
+        EXPECT_EQ(currentId(*editor), "if");
     }
     editor->documents().setPendingEdits(false);
 
-    ASSERT_NO_FATAL_FAILURE(startWaitingRun());
-    boxes->boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(startWaitingRun(*editor));
+    dialogs->boxes.clear();
     for (QAction* command : commands) {
         SCOPED_TRACE(command->objectName().toStdString());
         command->trigger();
         EXPECT_EQ(packNode(document()), before);
     }
-    EXPECT_TRUE(boxes->boxes.isEmpty());
-    EXPECT_TRUE(boxes->questions.isEmpty());
+    EXPECT_TRUE(dialogs->boxes.empty());
+    EXPECT_TRUE(dialogs->questions.empty());
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_EQ(clipboardBytes(), clipboard);
 }
@@ -298,7 +213,7 @@ TEST_F(EditorBlocks, CopyThenPasteInsertsAFreshCopyAfterTheStatement)
     ASSERT_EQ(body.size(), 6);
     EXPECT_EQ(body.mid(0, 2), QStringList({"a", "if"}));
     EXPECT_EQ(body.mid(3), QStringList({"c", "d", "e"}));
-    EXPECT_EQ(currentId(), body[2]);
+    EXPECT_EQ(currentId(*editor), body[2]);
     const J& copy = *document().findById(body[2]);
     EXPECT_EQ(J::memberText(copy, "kind"), "flow.if");
     EXPECT_NE(J::memberText(copy.member("cond"), "id"), "if-cond");
@@ -306,7 +221,7 @@ TEST_F(EditorBlocks, CopyThenPasteInsertsAFreshCopyAfterTheStatement)
     EXPECT_EQ(undoSteps(), 1u);
 
     // A block item appends to its block; a function fits only among functions.
-    select({item("if", "then")});
+    select({treeItem(*editor, "if", "then")});
     editor->form().actionPasteBlock->trigger();
     EXPECT_EQ(ids("then", "if").size(), 2);
     EXPECT_EQ(ids("then", "if").front(), "t1");
@@ -347,11 +262,11 @@ TEST_F(EditorBlocks, PasteRefusesWhatDoesNotFitOrIsNoFragment)
     const QByteArray before = packNode(document());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes->boxes.clear();
+        dialogs->boxes.clear();
         putOnClipboard(c.format, c.bytes);
         editor->form().actionPasteBlock->trigger();
-        EXPECT_EQ(boxes->boxes,
-                  c.box ? QStringList({"Block incompatible with destination."}) : QStringList());
+        EXPECT_EQ(dialogs->boxes,
+                  vekBoxes(c.box ? QStringList({"Block incompatible with destination."}) : QStringList()));
         EXPECT_EQ(packNode(document()), before);
         EXPECT_EQ(undoSteps(), 0u);
     }
@@ -389,7 +304,7 @@ TEST_F(EditorBlocks, DuplicateInsertsFreshCopiesAfterTheLastSelected)
     EXPECT_EQ(J::memberText(*document().findById(body[3]), "kind"), "declare");
     EXPECT_EQ(J::memberText(*document().findById(body[4]), "kind"), "io.output");
     EXPECT_FALSE(body.mid(3, 2).contains("a") || body.mid(3, 2).contains("c"));
-    EXPECT_EQ(currentId(), body[3]);
+    EXPECT_EQ(currentId(*editor), body[3]);
     EXPECT_EQ(undoSteps(), 1u);
 }
 
@@ -403,7 +318,7 @@ TEST_F(EditorBlocks, EditingKeysOnTheTreeReachTheCommands)
     selectIds({"d"});
     QTest::keyClick(&tree(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(ids("body").size(), 6);
-    boxes->answer = true;
+    dialogs->yes = true;
     QTest::keyClick(&tree(), Qt::Key_Delete);
     EXPECT_EQ(ids("body").size(), 5);
     EXPECT_EQ(undoSteps(), 2u);

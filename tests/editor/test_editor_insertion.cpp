@@ -1,79 +1,21 @@
 // Inserting glyphs and applying modifiers through the window: the current
 // tree item decides the place, the boxes and dialogs go through the seam,
 // and each change is one undo step.
-#include "core/json_node.h"
-#include "editor/documents/document_tabs.h"
-#include "editor/programview/item_roles.h"
-#include "editor/window/editor.h"
-#include "fresh_editor_state.h"
+#include "editor_test_support.h"
 
-#include "ui_editor_window.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <optional>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vek {
 namespace {
 
-struct Box {
-    QString title;
-    QString text;
-};
+using vek_test::currentId;
+using vek_test::setCurrent;
+using vek_test::startWaitingRun;
 
-// Records every box and dialog; the input dialogs answer with the values
-// set here, or cancel when they are unset.
-class ScriptedDialogs : public DocumentDialogs {
-public:
-    QString openPath(QWidget*, bool) override { return QString(); }
-    QString savePath(QWidget*, const QString&, bool) override { return QString(); }
-    bool confirmReplace(QWidget*, const QString&, bool) override { return false; }
-    SaveChoice askSaveChanges(QWidget*, bool) override { return SaveChoice::Discard; }
-    bool confirmStopRun(QWidget*, bool) override { return true; }
-    void warn(QWidget*, const QString& title, const QString& text) override { boxes.push_back({title, text}); }
-    void inform(QWidget*, const QString& title, const QString& text) override { boxes.push_back({title, text}); }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    bool askInteger(QWidget*, const QString& title, const QString& label, int initial, int minimum, int maximum,
-                    int& value) override
-    {
-        asked << title + "|" + label + "|" + QString::number(initial) + "|" + QString::number(minimum) + "|" +
-                     QString::number(maximum);
-        if (!integerAnswer) return false;
-        value = *integerAnswer;
-        return true;
-    }
-    bool chooseItem(QWidget*, const QString& title, const QString& label, const QStringList& items,
-                    QString& chosen) override
-    {
-        asked << title + "|" + label + "|" + items.join(',');
-        if (!itemAnswer) return false;
-        chosen = *itemAnswer;
-        return true;
-    }
-
-    std::vector<Box> boxes;
-    QStringList asked;
-    std::optional<int> integerAnswer;
-    std::optional<QString> itemAnswer;
-};
-
-J documentOf(const QByteArray& json)
-{
-    QJsonParseError error;
-    return readJson(QJsonValue(parseJsonText(json, &error).object()));
-}
-
-const QByteArray kProgram = R"({"schema":"vek.ast","version":1,
+const char kProgram[] = R"({"schema":"vek.ast","version":1,
     "functions":[{"kind":"fn.define","id":"f1","name":"f","return":"void","body":[],
                   "params":[{"name":"a","type":"int64"},{"name":"b","type":"int64"}]}],
     "body":[{"kind":"declare","id":"d","name":"n","type":"int64","init":{"kind":"literal","id":"d-i","type":"int64","value":0}},
@@ -83,69 +25,15 @@ const QByteArray kProgram = R"({"schema":"vek.ast","version":1,
             {"kind":"flow.if","id":"if","condition":{"kind":"literal","id":"if-c","type":"bool","value":true},"then":[]},
             {"kind":"io.output","id":"o","expr":{"kind":"var","id":"o-e","name":"n"}}]})";
 
-class EditorInsertion : public vek_test::FreshEditorState<> {
+class EditorInsertion : public vek_test::RecordedEditorTest {
 protected:
     void SetUp() override
     {
-        FreshEditorState::SetUp();
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        editor = std::make_unique<Editor>(std::move(scripted));
-        editor->form().actionEnglish->setChecked(true);
-        editor->documents().document() = documentOf(kProgram);
-        editor->refreshProgramTree(QString());
+        RecordedEditorTest::SetUp();
+        showProgram(kProgram);
     }
 
-    void TearDown() override
-    {
-        editor->runSession().requestStop();
-        editor->runSession().joinWorker();
-        editor.reset();
-        FreshEditorState::TearDown();
-    }
-
-    QTreeWidget& tree() { return *editor->form().programTree; }
-    J& document() { return editor->documents().document(); }
-    std::size_t undoSteps() { return editor->documents().history().undoCount(); }
     QByteArray documentBytes() { return QJsonDocument(writeJson(document()).toObject()).toJson(); }
-    QString currentId() { return tree().currentItem() ? tree().currentItem()->data(0, NodeIdRole).toString() : QString(); }
-
-    QStringList ids(const char* member, const char* ownerId = nullptr)
-    {
-        const J* owner = ownerId ? document().findById(QString::fromUtf8(ownerId)) : &document();
-        QStringList list;
-        for (const J& node : owner->member(member).items) list << J::memberText(node, "id");
-        return list;
-    }
-
-    // Makes the item with the id and block member (empty: a statement) current.
-    void setCurrent(const QString& id, const QString& member = QString())
-    {
-        for (QTreeWidgetItemIterator it(&tree()); *it; ++it) {
-            if ((*it)->data(0, NodeIdRole).toString() == id && (*it)->data(0, BlockMemberRole).toString() == member) {
-                tree().setCurrentItem(*it);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << id.toStdString() << " " << member.toStdString();
-    }
-
-    // A program that waits for input until the test stops it.
-    void startWaitingRun()
-    {
-        const J waiting = documentOf(R"({"schema":"vek.ast","version":1,"functions":[],"body":[
-            {"kind":"declare","id":"w","name":"n","type":"int64","init":{"kind":"literal","id":"w-i","type":"int64","value":"0"}},
-            {"kind":"io.input","id":"q","target":{"kind":"var","id":"q-t","name":"n"},
-             "prompt":{"kind":"literal","id":"q-p","type":"string","value":"?"}}]})");
-        RunOptions options;
-        options.budget = 100000000;
-        ASSERT_TRUE(editor->runSession().startStandardRun(waiting, {}, options));
-        for (int i = 0; i < 1000 && !editor->runSession().snapshot().awaitingInput; ++i) QTest::qWait(5);
-        ASSERT_TRUE(editor->runSession().snapshot().running);
-    }
-
-    std::unique_ptr<Editor> editor;
-    ScriptedDialogs* dialogs = nullptr;
 };
 
 TEST_F(EditorInsertion, EachPlacementRuleRefusesWithItsMessageAndChangesNothing)
@@ -166,7 +54,7 @@ TEST_F(EditorInsertion, EachPlacementRuleRefusesWithItsMessageAndChangesNothing)
     const QByteArray before = documentBytes();
     for (const Case& row : cases) {
         dialogs->boxes.clear();
-        setCurrent(QString::fromUtf8(row.id), QString::fromUtf8(row.member));
+        setCurrent(*editor, QString::fromUtf8(row.id), QString::fromUtf8(row.member));
         editor->insertGlyph(QString::fromUtf8(row.key));
         ASSERT_EQ(dialogs->boxes.size(), 1u) << row.key;
         EXPECT_EQ(dialogs->boxes[0].title, "Insertion");
@@ -177,7 +65,7 @@ TEST_F(EditorInsertion, EachPlacementRuleRefusesWithItsMessageAndChangesNothing)
 
     editor->form().actionEnglish->setChecked(false);
     dialogs->boxes.clear();
-    setCurrent(QString(), QStringLiteral("body"));
+    setCurrent(*editor, QString(), QStringLiteral("body"));
     editor->insertGlyph(QStringLiteral("fn.process"));
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_EQ(dialogs->boxes[0].title, "Inserimento");
@@ -188,12 +76,12 @@ TEST_F(EditorInsertion, EachPlacementRuleRefusesWithItsMessageAndChangesNothing)
 // every one is its own undo step.
 TEST_F(EditorInsertion, ConsecutiveInsertionsLandInOrderOneUndoStepEach)
 {
-    setCurrent(QString(), QStringLiteral("body"));
+    setCurrent(*editor, QString(), QStringLiteral("body"));
     QStringList inserted;
     for (const char* key : {"io.output", "data.vector", "flow.for"}) {
         editor->insertGlyph(QString::fromUtf8(key));
-        inserted << currentId();
-        EXPECT_EQ(J::memberText(*document().findById(currentId()), "kind"),
+        inserted << currentId(*editor);
+        EXPECT_EQ(J::memberText(*document().findById(currentId(*editor)), "kind"),
                   QString::fromUtf8(key) == "data.vector" ? "declare" : key);
     }
     EXPECT_EQ(ids("body"), (QStringList{"d", "v", "w", "sw", "if", "o"} + inserted));
@@ -203,20 +91,20 @@ TEST_F(EditorInsertion, ConsecutiveInsertionsLandInOrderOneUndoStepEach)
     editor->documents().undo();
     EXPECT_EQ(ids("body"), (QStringList{"d", "v", "w", "sw", "if", "o", inserted[0], inserted[1]}));
 
-    setCurrent(QStringLiteral("f1"));
+    setCurrent(*editor, QStringLiteral("f1"));
     editor->insertGlyph(QStringLiteral("fn.define"));
-    EXPECT_EQ(ids("functions"), (QStringList{"f1", currentId()}));
+    EXPECT_EQ(ids("functions"), (QStringList{"f1", currentId(*editor)}));
 }
 
 TEST_F(EditorInsertion, TheFirstStatementOfAnEmptyElseCreatesTheBranch)
 {
     ASSERT_FALSE(document().findById(QStringLiteral("if"))->hasMember("else"));
-    setCurrent(QStringLiteral("if"), QStringLiteral("else"));
+    setCurrent(*editor, QStringLiteral("if"), QStringLiteral("else"));
     editor->insertGlyph(QStringLiteral("io.display"));
-    EXPECT_EQ(ids("else", "if"), QStringList{currentId()});
+    EXPECT_EQ(ids("else", "if"), QStringList{currentId(*editor)});
     EXPECT_EQ(undoSteps(), 1u);
 
-    setCurrent(QStringLiteral("sw"), QStringLiteral("body"));
+    setCurrent(*editor, QStringLiteral("sw"), QStringLiteral("body"));
     editor->insertGlyph(QStringLiteral("flow.case"));
     editor->insertGlyph(QStringLiteral("flow.default"));
     ASSERT_EQ(ids("body", "sw").size(), 2);
@@ -227,27 +115,27 @@ TEST_F(EditorInsertion, ModifierGlyphsNeverBecomeStatements)
 {
     const QByteArray before = documentBytes();
     for (const char* member : {"body", "functions"}) {
-        setCurrent(QString(), QString::fromUtf8(member));
+        setCurrent(*editor, QString(), QString::fromUtf8(member));
         for (const char* key : {"mod.readonly", "mod.timed", "mod.optional"}) editor->insertGlyph(QString::fromUtf8(key));
     }
     EXPECT_EQ(documentBytes(), before);
     EXPECT_TRUE(dialogs->boxes.empty());
 
-    setCurrent(QStringLiteral("d"));
+    setCurrent(*editor, QStringLiteral("d"));
     editor->insertGlyph(QStringLiteral("mod.readonly"));
     EXPECT_EQ(ids("body"), (QStringList{"d", "v", "w", "sw", "if", "o"}));
     EXPECT_TRUE(document().findById(QStringLiteral("d"))->member("readonly").boolValue);
-    EXPECT_EQ(currentId(), "d");
+    EXPECT_EQ(currentId(*editor), "d");
     EXPECT_EQ(undoSteps(), 1u);
 }
 
 TEST_F(EditorInsertion, NothingHappensWhileAProgramRuns)
 {
-    startWaitingRun();
+    startWaitingRun(*editor);
     const QByteArray before = documentBytes();
-    setCurrent(QString(), QStringLiteral("body"));
+    setCurrent(*editor, QString(), QStringLiteral("body"));
     editor->insertGlyph(QStringLiteral("io.output"));
-    setCurrent(QStringLiteral("d"));
+    setCurrent(*editor, QStringLiteral("d"));
     editor->insertGlyph(QStringLiteral("mod.protected"));
     editor->applyModifier(QStringLiteral("mod.readonly"));
     EXPECT_EQ(documentBytes(), before);
@@ -261,9 +149,9 @@ TEST_F(EditorInsertion, PendingPropertiesRefuseInsertionsAndModifiers)
 {
     editor->documents().setPendingEdits(true);
     const QByteArray before = documentBytes();
-    setCurrent(QString(), QStringLiteral("body"));
+    setCurrent(*editor, QString(), QStringLiteral("body"));
     editor->insertGlyph(QStringLiteral("io.output"));
-    setCurrent(QStringLiteral("d"));
+    setCurrent(*editor, QStringLiteral("d"));
     editor->applyModifier(QStringLiteral("mod.protected"));
     EXPECT_EQ(documentBytes(), before);
     ASSERT_EQ(dialogs->boxes.size(), 2u);
@@ -272,9 +160,9 @@ TEST_F(EditorInsertion, PendingPropertiesRefuseInsertionsAndModifiers)
 
 TEST_F(EditorInsertion, ModifierRefusalsExplainThemselvesInABox)
 {
-    setCurrent(QStringLiteral("v"));
+    setCurrent(*editor, QStringLiteral("v"));
     editor->applyModifier(QStringLiteral("mod.protected"));
-    setCurrent(QStringLiteral("o"));
+    setCurrent(*editor, QStringLiteral("o"));
     editor->applyModifier(QStringLiteral("mod.timed"));
     ASSERT_EQ(dialogs->boxes.size(), 2u);
     EXPECT_EQ(dialogs->boxes[0].title, "VEK");
@@ -284,7 +172,7 @@ TEST_F(EditorInsertion, ModifierRefusalsExplainThemselvesInABox)
     EXPECT_EQ(undoSteps(), 0u);
 
     // A block item is no statement: nothing, not even a box.
-    setCurrent(QStringLiteral("w"), QStringLiteral("body"));
+    setCurrent(*editor, QStringLiteral("w"), QStringLiteral("body"));
     editor->applyModifier(QStringLiteral("mod.unbounded"));
     EXPECT_EQ(dialogs->boxes.size(), 2u);
     EXPECT_FALSE(document().findById(QStringLiteral("w"))->hasMember("unbounded"));
@@ -292,7 +180,7 @@ TEST_F(EditorInsertion, ModifierRefusalsExplainThemselvesInABox)
 
 TEST_F(EditorInsertion, TheTimedDialogSetsOrRemovesTheLimit)
 {
-    setCurrent(QStringLiteral("w"));
+    setCurrent(*editor, QStringLiteral("w"));
     editor->applyModifier(QStringLiteral("mod.timed"));
     EXPECT_EQ(dialogs->asked, QStringList{"VEK|Duration ms (0 = remove)|5000|0|86400000"});
     EXPECT_EQ(undoSteps(), 0u);
@@ -300,7 +188,7 @@ TEST_F(EditorInsertion, TheTimedDialogSetsOrRemovesTheLimit)
     dialogs->integerAnswer = 1500;
     editor->applyModifier(QStringLiteral("mod.timed"));
     EXPECT_EQ(document().findById(QStringLiteral("w"))->member("timeout_ms").text, "1500");
-    EXPECT_EQ(currentId(), "w");
+    EXPECT_EQ(currentId(*editor), "w");
 
     editor->form().actionEnglish->setChecked(false);
     dialogs->integerAnswer = 0;
@@ -314,7 +202,7 @@ TEST_F(EditorInsertion, TheTimedDialogSetsOrRemovesTheLimit)
 
 TEST_F(EditorInsertion, TheParameterDialogChoosesWhichModeChanges)
 {
-    setCurrent(QStringLiteral("f1"));
+    setCurrent(*editor, QStringLiteral("f1"));
     editor->applyModifier(QStringLiteral("mod.reference"));
     EXPECT_EQ(dialogs->asked, QStringList{"VEK|Parameter to modify|a,b"});
     EXPECT_EQ(undoSteps(), 0u);

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "fresh_editor_state.h"
+#include "editor_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,8 @@
 
 namespace vek {
 namespace {
+
+using vek_test::currentId;
 
 QString example(const char* name)
 {
@@ -47,11 +49,6 @@ QStringList statementIdsOfTree(const QTreeWidget& tree)
             ids << (*it)->data(0, NodeIdRole).toString();
     }
     return ids;
-}
-
-QString currentItemId(const QTreeWidget& tree)
-{
-    return tree.currentItem() ? tree.currentItem()->data(0, NodeIdRole).toString() : QString();
 }
 
 const QStringList kHelloStatements = {
@@ -116,7 +113,7 @@ TEST_F(EditorProgramViews, EveryDocumentChangeRebuildsBothViews)
 {
     editor->openProgram(example("hello.vek"));
     editor->refreshProgramTree(QStringLiteral("loop-call"));
-    EXPECT_EQ(currentItemId(tree()), QStringLiteral("loop-call"));
+    EXPECT_EQ(currentId(*editor), QStringLiteral("loop-call"));
 
     // An edit and its undo: both views follow the document.
     editor->documents().pushUndo();
@@ -144,7 +141,7 @@ TEST_F(EditorProgramViews, LanguageSwitchRetitlesTheRootsAndKeepsTheSelection)
     editor->form().actionEnglish->setChecked(true);
     EXPECT_TRUE(listing().english);
     EXPECT_EQ(tree().topLevelItem(1)->text(0), QStringLiteral("Main program"));
-    EXPECT_EQ(currentItemId(tree()), QStringLiteral("loop-print"));
+    EXPECT_EQ(currentId(*editor), QStringLiteral("loop-print"));
 }
 
 TEST_F(EditorProgramViews, CodeViewSettingsReachTheListing)

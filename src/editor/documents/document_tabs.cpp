@@ -22,11 +22,6 @@
 namespace vek {
 namespace {
 
-QString itemText(const QTreeWidgetItem* item, int role)
-{
-    return item ? item->data(0, role).toString() : QString();
-}
-
 bool hasEmptyProgram(const J& document)
 {
     return document.member("body").items.empty() && document.member("functions").items.empty();
@@ -129,7 +124,7 @@ void DocumentTabs::restoreTreeSelection(const QString& id, const QString& block)
     if (id.isEmpty() && block.isEmpty())
         return;
     for (QTreeWidgetItemIterator it(widgets_.programTree); *it; ++it) {
-        if (itemText(*it, NodeIdRole) == id && itemText(*it, BlockMemberRole) == block) {
+        if (itemRoleText(*it, NodeIdRole) == id && itemRoleText(*it, BlockMemberRole) == block) {
             widgets_.programTree->setCurrentItem(*it);
             return;
         }
@@ -155,8 +150,8 @@ void DocumentTabs::saveTabState()
     tab.breakpoints = breakpoints_;
     tab.foldedItems = *widgets_.foldedIds;
     const QTreeWidgetItem* item = widgets_.programTree->currentItem();
-    tab.selectedItemId = itemText(item, NodeIdRole);
-    tab.selectedItemBlock = itemText(item, BlockMemberRole);
+    tab.selectedItemId = itemRoleText(item, NodeIdRole);
+    tab.selectedItemBlock = itemRoleText(item, BlockMemberRole);
     tab.listingScrollX = widgets_.listingScroll->horizontalScrollBar()->value();
     tab.listingScrollY = widgets_.listingScroll->verticalScrollBar()->value();
     tab.treeScrollY = widgets_.programTree->verticalScrollBar()->value();
@@ -398,7 +393,7 @@ void DocumentTabs::updateUndoActions()
 void DocumentTabs::refresh()
 {
     const QTreeWidgetItem* item = widgets_.programTree->currentItem();
-    refresh(itemText(item, BlockMemberRole).isEmpty() ? itemText(item, NodeIdRole) : QString());
+    refresh(itemRoleText(item, BlockMemberRole).isEmpty() ? itemRoleText(item, NodeIdRole) : QString());
 }
 
 void DocumentTabs::refresh(const QString& selectId)

@@ -91,6 +91,7 @@ void GlyphListing::walkTree()
 void GlyphListing::numberLines()
 {
     lineOfId.clear();
+    lineOfId.reserve(int(rows.size()));
     int line = 0;
     for (const ListingRow& row : rows)
         if (!row.placeholder) lineOfId.insert(nodeId(row.item), ++line);
@@ -110,10 +111,13 @@ void GlyphListing::measureRows()
     for (const ListingRow& row : rows) {
         const int font = row.placeholder ? 0 : isComment(row.item) ? 2 : 1;
         const QString text = rowText(row);
-        double textWidth = previous.byText[font].value(text, -1);
-        if (textWidth < 0) textWidth = metrics[font].horizontalAdvance(text);
-        measured_.byText[font].insert(text, textWidth);
-        width = std::max(width, row.depth * indentStep + gutterWidth + margin + int(std::ceil(textWidth)) + 64);
+        QHash<QString, double>& widths = measured_.byText[font];
+        auto found = widths.constFind(text);
+        if (found == widths.constEnd()) {
+            const double known = previous.byText[font].value(text, -1);
+            found = widths.insert(text, known >= 0 ? known : metrics[font].horizontalAdvance(text));
+        }
+        width = std::max(width, row.depth * indentStep + gutterWidth + margin + int(std::ceil(*found)) + 64);
     }
     contentWidth = width;
 }

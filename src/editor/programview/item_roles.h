@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QTreeWidgetItem>
 #include <Qt>
 
 namespace vek {
@@ -19,5 +21,11 @@ enum ItemRole : int {
     // Statement items only: the key of the statement's glyph picture.
     GlyphKeyRole,
 };
+
+// The text of one of the roles above, empty for a missing item.
+inline QString itemRoleText(const QTreeWidgetItem* item, int role)
+{
+    return item ? item->data(0, role).toString() : QString();
+}
 
 }  // namespace vek

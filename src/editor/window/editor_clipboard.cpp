@@ -2,8 +2,8 @@
 #include "editor/documents/document_tabs.h"
 #include "editor/editing/block_moves.h"
 #include "editor/editing/fragment.h"
-#include "editor/programview/item_roles.h"
 #include "editor/window/editor.h"
+#include "editor/window/tree_anchor.h"
 
 #include "ui_editor_window.h"
 
@@ -18,22 +18,6 @@ namespace {
 
 const QString kBoxTitle = QStringLiteral("VEK");
 constexpr int kCopiedMessageMillis = 3000;
-
-QString itemRole(const QTreeWidgetItem* item, int role)
-{
-    return item ? item->data(0, role).toString() : QString();
-}
-
-PasteAnchor pasteAnchorOf(const QTreeWidgetItem* item)
-{
-    PasteAnchor anchor;
-    anchor.itemId = itemRole(item, NodeIdRole);
-    anchor.itemMember = itemRole(item, BlockMemberRole);
-    anchor.hasParent = item->parent() != nullptr;
-    anchor.parentId = itemRole(item->parent(), NodeIdRole);
-    anchor.parentMember = itemRole(item->parent(), BlockMemberRole);
-    return anchor;
-}
 
 }  // namespace
 
@@ -71,7 +55,7 @@ void Editor::insertFragmentNodes(const J& nodes)
     const QTreeWidgetItem* item = form_->programTree->currentItem();
     if (nodes.type != J::Type::Array || nodes.items.empty() || !item) return;
     FragmentDestination destination;
-    if (!resolveDestination(documents_->document(), pasteAnchorOf(item), destination)) return;
+    if (!resolveDestination(documents_->document(), anchorOfItem(*item), destination)) return;
     if (!fitsDestination(nodes, destination)) {
         dialogs_->inform(this, kBoxTitle,
                          documentText(isEnglish(), "Blocco incompatibile con la destinazione.",

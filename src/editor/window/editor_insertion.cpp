@@ -6,6 +6,7 @@
 #include "editor/documents/document_tabs.h"
 #include "editor/programview/item_roles.h"
 #include "editor/window/editor.h"
+#include "editor/window/tree_anchor.h"
 
 #include "ui_editor_window.h"
 
@@ -15,22 +16,6 @@ namespace vek {
 namespace {
 
 const QString kModifierBoxTitle = QStringLiteral("VEK");
-
-QString itemRole(const QTreeWidgetItem* item, int role)
-{
-    return item ? item->data(0, role).toString() : QString();
-}
-
-PasteAnchor anchorOf(const QTreeWidgetItem* item)
-{
-    PasteAnchor anchor;
-    anchor.itemId = itemRole(item, NodeIdRole);
-    anchor.itemMember = itemRole(item, BlockMemberRole);
-    anchor.hasParent = item->parent() != nullptr;
-    anchor.parentId = itemRole(item->parent(), NodeIdRole);
-    anchor.parentMember = itemRole(item->parent(), BlockMemberRole);
-    return anchor;
-}
 
 }  // namespace
 
@@ -46,7 +31,7 @@ void Editor::insertGlyph(const QString& key)
     if (!item || !checkEditable()) return;
     J& document = documents_->document();
     GlyphInsertion insertion;
-    if (!planGlyphInsertion(document, anchorOf(item), key, insertion)) return;
+    if (!planGlyphInsertion(document, anchorOfItem(*item), key, insertion)) return;
     if (insertion.brokenRule != PlacementRule::None) {
         dialogs_->inform(this, documentText(isEnglish(), "Inserimento", "Insertion"),
                          placementRuleMessage(insertion.brokenRule, isEnglish()));
@@ -60,8 +45,8 @@ void Editor::insertGlyph(const QString& key)
 void Editor::applyModifier(const QString& key)
 {
     const QTreeWidgetItem* item = form_->programTree->currentItem();
-    if (!item || !itemRole(item, BlockMemberRole).isEmpty() || !checkEditable()) return;
-    const QString id = itemRole(item, NodeIdRole);
+    if (!item || !itemRoleText(item, BlockMemberRole).isEmpty() || !checkEditable()) return;
+    const QString id = itemRoleText(item, NodeIdRole);
     const J* statement = documents_->document().findById(id);
     if (!statement) return;
 

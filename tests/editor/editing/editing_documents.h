@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_node.h"
+#include "editor/editing/fragment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +32,28 @@ inline QStringList idsOf(const vek::J& array)
     QStringList ids;
     for (const vek::J& element : array.items) ids << vek::J::memberText(element, "id");
     return ids;
+}
+
+// The anchor of the block item for the owner's member, as the program tree
+// gives it: the two root blocks (empty owner id) are top-level items.
+inline vek::PasteAnchor blockItem(const char* ownerId, const char* member)
+{
+    vek::PasteAnchor anchor;
+    anchor.itemId = QString::fromUtf8(ownerId);
+    anchor.itemMember = QString::fromUtf8(member);
+    anchor.hasParent = *ownerId != 0;
+    return anchor;
+}
+
+// The anchor of a statement item inside its parent's block member.
+inline vek::PasteAnchor statementItem(const char* id, const char* parentId, const char* parentMember)
+{
+    vek::PasteAnchor anchor;
+    anchor.itemId = QString::fromUtf8(id);
+    anchor.hasParent = true;
+    anchor.parentId = QString::fromUtf8(parentId);
+    anchor.parentMember = QString::fromUtf8(parentMember);
+    return anchor;
 }
 
 // Every "id" text below the node, depth first.

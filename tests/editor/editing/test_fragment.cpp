@@ -6,8 +6,8 @@
 namespace vek {
 namespace {
 
-using vek_test::idsOf;
-using vek_test::nodeOf;
+// The documents and program tree anchors the editing tests share.
+using namespace vek_test;
 
 // Functions, a switch with a case, a parallel block with a process and an
 // "if" without "else".
@@ -20,25 +20,6 @@ J destinations()
                 {"kind":"fn.parallel","id":"par","body":[{"kind":"fn.process","id":"p1","body":[]}]},
                 {"kind":"flow.if","id":"if","then":[{"kind":"io.output","id":"t1"}]},
                 {"kind":"declare","id":"bad","then":"text"}]})");
-}
-
-PasteAnchor blockItem(const char* ownerId, const char* member)
-{
-    PasteAnchor anchor;
-    anchor.itemId = QString::fromUtf8(ownerId);
-    anchor.itemMember = QString::fromUtf8(member);
-    anchor.hasParent = true;
-    return anchor;
-}
-
-PasteAnchor statementItem(const char* id, const char* parentId, const char* parentMember)
-{
-    PasteAnchor anchor;
-    anchor.itemId = QString::fromUtf8(id);
-    anchor.hasParent = true;
-    anchor.parentId = QString::fromUtf8(parentId);
-    anchor.parentMember = QString::fromUtf8(parentMember);
-    return anchor;
 }
 
 J single(const char* kind)

@@ -8,8 +8,8 @@
 namespace vek {
 namespace {
 
-using vek_test::idsOf;
-using vek_test::nodeOf;
+// The documents and program tree anchors the editing tests share.
+using namespace vek_test;
 
 J structures()
 {
@@ -21,25 +21,6 @@ J structures()
                                                      {"kind":"fn.process","id":"p2","body":[]}]},
                 {"kind":"fn.parallel","id":"par","body":[]},
                 {"kind":"flow.if","id":"if","then":[{"kind":"io.output","id":"t1"}]}]})");
-}
-
-PasteAnchor blockItem(const char* ownerId, const char* member)
-{
-    PasteAnchor anchor;
-    anchor.itemId = QString::fromUtf8(ownerId);
-    anchor.itemMember = QString::fromUtf8(member);
-    anchor.hasParent = *ownerId != 0;
-    return anchor;
-}
-
-PasteAnchor statementItem(const char* id, const char* parentId, const char* parentMember)
-{
-    PasteAnchor anchor;
-    anchor.itemId = QString::fromUtf8(id);
-    anchor.hasParent = true;
-    anchor.parentId = QString::fromUtf8(parentId);
-    anchor.parentMember = QString::fromUtf8(parentMember);
-    return anchor;
 }
 
 struct PlacementCase {

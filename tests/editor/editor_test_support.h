@@ -1,0 +1,202 @@
+#pragma once
+
+// What the window tests share: a dialogs seam that records every box and
+// answers from values the test sets, and helpers over an Editor's tree and
+// run session.
+#include "editing/editing_documents.h"
+#include "editor/documents/document_dialogs.h"
+#include "editor/documents/document_tabs.h"
+#include "editor/programview/item_roles.h"
+#include "editor/window/editor.h"
+#include "fresh_editor_state.h"
+
+#include "ui_editor_window.h"
+
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace vek_test {
+
+// A box or a yes/no question as the editor showed it.
+struct Box {
+    QString title;
+    QString text;
+    bool operator==(const Box& other) const { return title == other.title && text == other.text; }
+};
+
+inline void PrintTo(const Box& box, std::ostream* out)
+{
+    *out << '{' << box.title.toStdString() << " | " << box.text.toStdString() << '}';
+}
+
+// Records every box, question and dialog. The file dialogs answer from their
+// queues and the save question from `saveChoices` (an empty queue cancels);
+// yes/no and the stop question answer with the flags; the input dialogs
+// answer with the values set here, or cancel when they are unset.
+class RecordingDialogs : public vek::DocumentDialogs {
+public:
+    QString openPath(QWidget*, bool) override { return take(openPaths); }
+    QString savePath(QWidget*, const QString&, bool) override
+    {
+        ++savePathCalls;
+        return take(savePaths);
+    }
+    bool confirmReplace(QWidget*, const QString& path, bool) override
+    {
+        replaceAsked << path;
+        return allowReplace;
+    }
+    vek::SaveChoice askSaveChanges(QWidget*, bool) override
+    {
+        ++saveQuestions;
+        if (saveChoices.empty()) return vek::SaveChoice::Cancel;
+        const vek::SaveChoice choice = saveChoices.front();
+        saveChoices.pop_front();
+        return choice;
+    }
+    bool confirmStopRun(QWidget*, bool) override { return stopRun; }
+    void warn(QWidget*, const QString& title, const QString& text) override { boxes.push_back({title, text}); }
+    void inform(QWidget*, const QString& title, const QString& text) override { boxes.push_back({title, text}); }
+    bool askYesNo(QWidget*, const QString& title, const QString& text) override
+    {
+        questions.push_back({title, text});
+        return yes;
+    }
+    bool askInteger(QWidget*, const QString& title, const QString& label, int initial, int minimum, int maximum,
+                    int& value) override
+    {
+        asked << title + "|" + label + "|" + QString::number(initial) + "|" + QString::number(minimum) + "|" +
+                     QString::number(maximum);
+        if (!integerAnswer) return false;
+        value = *integerAnswer;
+        return true;
+    }
+    bool chooseItem(QWidget*, const QString& title, const QString& label, const QStringList& items,
+                    QString& chosen) override
+    {
+        asked << title + "|" + label + "|" + items.join(',');
+        if (!itemAnswer) return false;
+        chosen = *itemAnswer;
+        return true;
+    }
+
+    // Warnings and information boxes, in order.
+    std::vector<Box> boxes;
+    std::vector<Box> questions;
+    // The input dialogs as "title|label|initial|minimum|maximum" and
+    // "title|label|item,item,...".
+    QStringList asked;
+    QStringList replaceAsked;
+    int savePathCalls = 0;
+    int saveQuestions = 0;
+
+    std::deque<QString> openPaths;
+    std::deque<QString> savePaths;
+    std::deque<vek::SaveChoice> saveChoices;
+    bool allowReplace = false;
+    bool stopRun = false;
+    bool yes = false;
+    std::optional<int> integerAnswer;
+    std::optional<QString> itemAnswer;
+
+private:
+    static QString take(std::deque<QString>& queue)
+    {
+        if (queue.empty()) return QString();
+        QString front = queue.front();
+        queue.pop_front();
+        return front;
+    }
+};
+
+// The program tree's item with the node id and block member (empty: a
+// statement item); a test failure and null when there is none.
+inline QTreeWidgetItem* treeItem(vek::Editor& editor, const QString& id, const QString& member = QString())
+{
+    for (QTreeWidgetItemIterator it(editor.form().programTree); *it; ++it) {
+        if (vek::itemRoleText(*it, vek::NodeIdRole) == id && vek::itemRoleText(*it, vek::BlockMemberRole) == member)
+            return *it;
+    }
+    ADD_FAILURE() << "no item " << id.toStdString() << " " << member.toStdString();
+    return nullptr;
+}
+
+// Makes that item current.
+inline void setCurrent(vek::Editor& editor, const QString& id, const QString& member = QString())
+{
+    if (QTreeWidgetItem* item = treeItem(editor, id, member)) editor.form().programTree->setCurrentItem(item);
+}
+
+// The current tree item's node id, empty without one.
+inline QString currentId(vek::Editor& editor)
+{
+    return vek::itemRoleText(editor.form().programTree->currentItem(), vek::NodeIdRole);
+}
+
+// Starts a program that waits for input until the test stops it.
+inline void startWaitingRun(vek::Editor& editor)
+{
+    const vek::J waiting = nodeOf(R"({"schema":"vek.ast","version":1,"functions":[],"body":[
+        {"kind":"declare","id":"w","name":"n","type":"int64","init":{"kind":"literal","id":"w-i","type":"int64","value":"0"}},
+        {"kind":"io.input","id":"q","target":{"kind":"var","id":"q-t","name":"n"},
+         "prompt":{"kind":"literal","id":"q-p","type":"string","value":"?"}}]})");
+    vek::RunOptions options;
+    options.budget = 100000000;
+    ASSERT_TRUE(editor.runSession().startStandardRun(waiting, {}, options));
+    for (int i = 0; i < 1000 && !editor.runSession().snapshot().awaitingInput; ++i) QTest::qWait(5);
+    ASSERT_TRUE(editor.runSession().snapshot().running);
+}
+
+// An English editor over one document, its boxes and questions recorded;
+// any run still going is stopped before the editor goes.
+class RecordedEditorTest : public FreshEditorState<> {
+protected:
+    void SetUp() override
+    {
+        FreshEditorState::SetUp();
+        auto recording = std::make_unique<RecordingDialogs>();
+        dialogs = recording.get();
+        editor = std::make_unique<vek::Editor>(std::move(recording));
+        editor->form().actionEnglish->setChecked(true);
+    }
+
+    void TearDown() override
+    {
+        editor->runSession().requestStop();
+        editor->runSession().joinWorker();
+        editor.reset();
+        FreshEditorState::TearDown();
+    }
+
+    // Makes `json` the current document and rebuilds the views.
+    void showProgram(const char* json)
+    {
+        editor->documents().document() = nodeOf(json);
+        editor->refreshProgramTree(QString());
+    }
+
+    QTreeWidget& tree() { return *editor->form().programTree; }
+    vek::J& document() { return editor->documents().document(); }
+    std::size_t undoSteps() { return editor->documents().history().undoCount(); }
+
+    // The ids of the statements in the owner's (the document's when null) block member.
+    QStringList ids(const char* member, const char* ownerId = nullptr)
+    {
+        const vek::J* owner = ownerId ? document().findById(QString::fromUtf8(ownerId)) : &document();
+        return idsOf(owner->member(member));
+    }
+
+    std::unique_ptr<vek::Editor> editor;
+    RecordingDialogs* dialogs = nullptr;
+};
+
+}  // namespace vek_test
