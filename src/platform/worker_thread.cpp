@@ -1,7 +1,9 @@
 #include "platform/worker_thread.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #ifdef _WIN32
@@ -53,8 +55,26 @@ void joinThread(HANDLE thread)
 
 #else
 
+// glibc grows the heap of a thread's own arena by what each allocation
+// lacks, one mprotect call per step: a thread building a large data set
+// spends much of its time there. Blocks allocated and freed at the start
+// leave the heap writable up to their size; freeing gives back the pages, not
+// the protection. Each block is below the mmap threshold, so that it comes
+// from the arena.
+void reserveThreadHeap() noexcept
+{
+#ifdef __GLIBC__
+    constexpr std::size_t kBlockBytes = 120u * 1024u;
+    constexpr std::size_t kBlocks = 256;
+    std::array<void*, kBlocks> blocks{};
+    for (void*& block : blocks) block = std::malloc(kBlockBytes);
+    for (void* block : blocks) std::free(block);
+#endif
+}
+
 void* runThreadWork(void* work) noexcept
 {
+    reserveThreadHeap();
     (*static_cast<std::function<void()>*>(work))();
     return nullptr;
 }

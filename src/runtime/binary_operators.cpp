@@ -51,10 +51,11 @@ const std::string& noText()
 
 // Overflow is detected by the checked builtins, so no operation is undefined.
 // Inline, so that a constant operator leaves only its own case.
-[[gnu::always_inline]] inline std::int64_t integerArithmetic(Runtime& runtime, BinaryOp op, std::int64_t a,
-                                                            std::int64_t b)
+template <bool Measuring>
+[[gnu::always_inline]] inline std::int64_t integerArithmeticWith(Runtime& runtime, BinaryOp op, std::int64_t a,
+                                                                std::int64_t b)
 {
-    ProfileScope scope(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::IntegerArithmetic);
+    const OptionalScope<Measuring> scope(runtime.profile, ProfileCategory::IntegerArithmetic);
     std::int64_t result = 0;
     switch (op) {
     case BinaryOp::Add:
@@ -71,6 +72,19 @@ const std::string& noText()
         if (a == std::numeric_limits<std::int64_t>::min() && b == -1) runtime.raiseError("Integer overflow");
         return op == BinaryOp::IntegerDivide ? a / b : a % b;
     }
+}
+
+[[gnu::cold, gnu::noinline]] std::int64_t measuredIntegerArithmetic(Runtime& runtime, BinaryOp op, std::int64_t a,
+                                                                    std::int64_t b)
+{
+    return integerArithmeticWith<true>(runtime, op, a, b);
+}
+
+[[gnu::always_inline]] inline std::int64_t integerArithmetic(Runtime& runtime, BinaryOp op, std::int64_t a,
+                                                            std::int64_t b)
+{
+    if (__builtin_expect(runtime.profiling, 0)) return measuredIntegerArithmetic(runtime, op, a, b);
+    return integerArithmeticWith<false>(runtime, op, a, b);
 }
 
 }  // namespace
@@ -207,9 +221,11 @@ void Runtime::declareExpression(std::uint32_t slot, const CodeNode& init, bool w
     if (!readsInPlace(init)) return declareVariable(slot, evaluateExpression(init), writable, isProtected);
     Operand result;
     evaluateLocked(init, result);
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
-    if (slot >= currentSlotCount_) raiseError("Unknown variable");
-    result.moveInto(currentSlots_[slot].bindNew(writable, isProtected));
+    if (__builtin_expect(profiling, 0)) {
+        const ProfileScope scope(&profile, ProfileCategory::Declare);
+        return result.moveInto(bindSlot(slot, writable, isProtected));
+    }
+    result.moveInto(bindSlot(slot, writable, isProtected));
 }
 
 void Runtime::storeExpression(const ValueReference& target, const CodeNode& expression)
@@ -239,15 +255,28 @@ void Runtime::evaluateLocked(const CodeNode& node, Operand& operand)
 // the most common operands, take no further call.
 void Runtime::evaluateOperand(const CodeNode& node, Operand& operand)
 {
+    if (node.operand == OperandCode::Other) return evaluateOtherOperand(node, operand);
+    if (__builtin_expect(profiling, 0)) return evaluateOperandMeasured(node, operand);
+    evaluateCodedOperand<false>(node, operand);
+}
+
+void Runtime::evaluateOperandMeasured(const CodeNode& node, Operand& operand)
+{
+    evaluateCodedOperand<true>(node, operand);
+}
+
+// evaluateOperand of a node with an operand code.
+template <bool Measuring>
+void Runtime::evaluateCodedOperand(const CodeNode& node, Operand& operand)
+{
     const OperandCode code = node.operand;
-    if (code == OperandCode::Other) return evaluateOtherOperand(node, operand);
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Expression);
+    const OptionalScope<Measuring> scope(profile, ProfileCategory::Expression);
     if (code == OperandCode::Var) {
         // The operand's count and the read's, at once where that is the same.
         const bool counted = tickTwice(node);
         if (!counted) tick(node);
         // No scratch is made for a binding without a path, the common case.
-        return useVariable(
+        return useVariableWith<Measuring>(
             node,
             [&](const ValueReference& binding) {
                 if (binding.path.size() == 0) return operand.refer(*binding.value);

@@ -467,7 +467,11 @@ Value& Runtime::elementAtSteps(const ValueReference& reference)
 // storeInto with a write that replaces the whole element, a number written in place.
 void Runtime::storeThroughReference(const ValueReference& reference, Value value)
 {
-    const StoreGuard guard(*this, reference);
+    if (__builtin_expect(profiling, 0)) {
+        const StoreGuard<true> guard(*this, reference);
+        return writeElement(reference, std::move(value));
+    }
+    const StoreGuard<false> guard(*this, reference);
     writeElement(reference, std::move(value));
 }
 

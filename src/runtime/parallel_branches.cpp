@@ -167,10 +167,7 @@ void Runtime::runBranch(BlockContext& block, BranchResult& result, const CodeNod
         branch.program_ = block.parent.program_;
         try {
             Frame& frame = branch.pushFrame(*block.parentFrame.function, block.parentFrame.slotCount);
-            for (const SharedBinding& shared : block.sharedBindings) {
-                frame.slots[shared.slot].binding = shared.binding;
-                frame.slots[shared.slot].bound = true;
-            }
+            for (const SharedBinding& shared : block.sharedBindings) frame.slots[shared.slot].bindPlace(shared.binding);
             branch.runBlock(*process.block);
         } catch (...) {
             recordFailure(block, result, branchFailure(branch));

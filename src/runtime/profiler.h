@@ -63,6 +63,23 @@ private:
     std::chrono::steady_clock::rep startTicks_;
 };
 
+// A ProfileScope on the statistics when Measuring; nothing at all otherwise,
+// so that a function instantiated for both carries no scope on its usual path.
+template <bool Measuring>
+class OptionalScope;
+
+template <>
+class OptionalScope<true> : public ProfileScope {
+public:
+    OptionalScope(ProfileStatistics& stats, ProfileCategory category) : ProfileScope(&stats, category) {}
+};
+
+template <>
+class OptionalScope<false> {
+public:
+    OptionalScope(ProfileStatistics&, ProfileCategory) {}
+};
+
 // Adds the inclusive time from construction to stop() to one counter; free
 // when the counter is null. Stops at scope exit when not stopped before.
 class ScopedTimer {

@@ -424,7 +424,6 @@ ProgramCode::ProgramCode(const J& program) : ProgramCode()
     }
     Compiler compiler(*this, main_);
     main_.body = compiler.block(program.member("body"), true);
-    index_.rebuild(byNode_);
 }
 
 const FunctionCode* ProgramCode::findFunction(const std::string& name) const
@@ -435,38 +434,8 @@ const FunctionCode* ProgramCode::findFunction(const std::string& name) const
 
 const CodeNode* ProgramCode::nodeOf(const J& node) const
 {
-    return index_.find(&node);
-}
-
-// At most half full, so that every probe sequence ends at an empty entry.
-void ProgramCode::NodeIndex::rebuild(const std::unordered_map<const J*, const CodeNode*>& nodes)
-{
-    unsigned bits = 1;
-    while ((std::size_t{1} << bits) < 2 * nodes.size()) ++bits;
-    shift_ = 64 - bits;
-    entries_.assign(std::size_t{1} << bits, {nullptr, nullptr});
-    for (const auto& [source, code] : nodes) {
-        std::size_t slot = slotOf(source);
-        while (entries_[slot].first) slot = (slot + 1) & (entries_.size() - 1);
-        entries_[slot] = {source, code};
-    }
-}
-
-const CodeNode* ProgramCode::NodeIndex::find(const J* node) const
-{
-    if (entries_.empty()) return nullptr;
-    for (std::size_t slot = slotOf(node);; slot = (slot + 1) & (entries_.size() - 1)) {
-        const auto& [source, code] = entries_[slot];
-        if (source == node) return code;
-        if (!source) return nullptr;
-    }
-}
-
-// Fibonacci hashing of the address: its high bits, well mixed, pick the slot.
-std::size_t ProgramCode::NodeIndex::slotOf(const J* node) const
-{
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
-    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift_);
+    const auto found = byNode_.find(&node);
+    return found == byNode_.end() ? nullptr : found->second;
 }
 
 std::uint32_t ProgramCode::mainSlot(const std::string& name)
@@ -484,9 +453,7 @@ const CodeNode& ProgramCode::compileDetached(const J& node)
     Compiler compiler(*this, main_);
     compiler.openScope();
     for (const auto& [name, slot] : mainNames_) compiler.bindExisting(name, slot);
-    const CodeNode& code = *compiler.node(node);
-    index_.rebuild(byNode_);
-    return code;
+    return *compiler.node(node);
 }
 
 }  // namespace vek

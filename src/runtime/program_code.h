@@ -158,25 +158,12 @@ public:
 
 private:
     class Compiler;
-    // byNode_ as an open-addressed table of a power-of-two size, for the
-    // lookups of a run: one multiplication and, mostly, one probe.
-    class NodeIndex {
-    public:
-        void rebuild(const std::unordered_map<const J*, const CodeNode*>& nodes);
-        const CodeNode* find(const J* node) const;
-
-    private:
-        std::size_t slotOf(const J* node) const;
-        std::vector<std::pair<const J*, const CodeNode*>> entries_;
-        unsigned shift_ = 64;
-    };
 
     std::deque<CodeNode> nodes_;
     std::deque<Value> constants_;
     std::deque<FunctionCode> functions_;
     std::map<std::string, const FunctionCode*> functionsByName_;
     std::unordered_map<const J*, const CodeNode*> byNode_;
-    NodeIndex index_;
     FunctionCode main_;
     FunctionCode process_;
     // The names of the main frame's slots for compileDetached.

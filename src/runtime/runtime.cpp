@@ -92,12 +92,8 @@ std::vector<std::string> Runtime::callStackNames() const
 
 Frame& Runtime::pushFrame(const FunctionCode& function, std::uint32_t slotCount)
 {
-    Frame& frame = frames.emplace_back();
-    frame.slots = slotStack_.push(slotCount);
-    frame.slotCount = slotCount;
-    frame.function = &function;
-    syncCurrentFrame();
-    return frame;
+    enterFrame(slotStack_.push(slotCount), slotCount, function);
+    return frames.back();
 }
 
 void Runtime::popFrame()
@@ -115,11 +111,16 @@ const CodeNode& Runtime::compiled(const J& node) const
     return *code;
 }
 
+FlowSignal Runtime::runBlockMeasured(const CodeNode& block)
+{
+    const ProfileScope scope(&profile, ProfileCategory::Block);
+    return executeBlock(block);
+}
+
 // The statements in order, until one ends the block; the names the block
 // declared are unbound when it ends, however it ends.
-FlowSignal Runtime::runBlock(const CodeNode& block)
+FlowSignal Runtime::executeBlock(const CodeNode& block)
 {
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Block);
     const ScopedSlots declared(frames.back(), block.slot, block.slotEnd);
     for (const CodeNode* statement : block.list) {
         const FlowSignal signal = runStatement(*statement);
@@ -130,9 +131,12 @@ FlowSignal Runtime::runBlock(const CodeNode& block)
 
 void Runtime::declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected)
 {
-    ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Declare);
-    if (slot >= currentSlotCount_) raiseError("Unknown variable");
-    currentSlots_[slot].bindNew(writable, isProtected) = std::move(value);
+    if (__builtin_expect(profiling, 0)) {
+        const ProfileScope scope(&profile, ProfileCategory::Declare);
+        bindSlot(slot, writable, isProtected) = std::move(value);
+        return;
+    }
+    bindSlot(slot, writable, isProtected) = std::move(value);
 }
 
 std::string Runtime::currentLocation() const

@@ -29,41 +29,56 @@ namespace vek {
 
 enum class FlowSignal { Normal = 0, Break = 1, Continue = 2, Return = 3, Stop = 4 };
 
-// One variable slot of a frame. An unbound slot keeps a value object that
-// nobody else holds, emptied, for the next binding of the slot.
+// One variable slot of a frame. The slot holds its own variable's value; its
+// binding designates that value, or the caller's place for a reference
+// parameter, or the enclosing frame's variable in a parallel branch. The
+// binding's pointer owns nothing: whatever it designates outlives the slot's
+// binding (a caller's frame outlives its callee's, a block waits for its
+// branches), and an unbound slot keeps its emptied value for the next binding.
 struct FrameSlot {
     ValueReference binding;
+    Value own;
     bool bound = false;
 
-    // Binds the slot to a new root value, which the caller then fills; it
-    // must not be read before.
-    // The slot's own value object is reused when nobody else holds it: a
-    // redeclared loop variable's, or one kept from the slot's last binding.
-    // Inline: every declaration and value argument binds a slot.
+    FrameSlot() = default;
+    // The binding may designate own: a copy would designate the original's.
+    FrameSlot(const FrameSlot&) = delete;
+    FrameSlot& operator=(const FrameSlot&) = delete;
+
+    // Binds the slot to its own value, which the caller then fills; it must
+    // not be read before. Inline: every declaration and value argument binds a slot.
     Value& bindNew(bool writable, bool isProtected)
     {
         if (binding.path.size() != 0) binding.path = IndexPath();
-        if (!holdsValueAlone()) binding.value = makeSharedValue(Value());
+        if (binding.value.get() != &own) designateOwn();
         binding.writable = writable;
         binding.isProtected = isProtected;
         bound = true;
-        return *binding.value;
+        return own;
     }
+    // Binds the slot to a place outside it.
+    void bindPlace(ValueReference place)
+    {
+        binding = std::move(place);
+        bound = true;
+    }
+    // The slot's own value is emptied; a binding of a place outside the
+    // slot lets that place go. Inline: every frame's end unbinds its slots.
     void unbind()
     {
-        if (bound) unbindBound();
+        if (!bound) return;
+        bound = false;
+        if (binding.value.get() == &own) {
+            own.reset();
+        } else {
+            designateOwn();
+        }
+        if (binding.path.size() != 0) binding.path = IndexPath();
     }
 
 private:
-    // True when the binding is the only holder of its value object.
-    bool holdsValueAlone() const
-    {
-        if (!binding.value || binding.value.use_count() != 1) return false;
-        // A holder on another thread may just have let go: see its reads done before writing.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return true;
-    }
-    void unbindBound();
+    // Points the binding at own, sharing no ownership.
+    void designateOwn() { binding.value = std::shared_ptr<Value>(std::shared_ptr<Value>(), &own); }
 };
 
 // One activation: the main program, a called function or a parallel branch.
@@ -209,8 +224,18 @@ public:
     Frame& pushFrame(const FunctionCode& function, std::uint32_t slotCount);
     void popFrame();
 
-    FlowSignal runBlock(const CodeNode& block);
-    FlowSignal runStatement(const CodeNode& node);
+    // Inline, so that the usual path goes straight to the block or the
+    // statement; only a profiled run takes the way through a profile scope.
+    FlowSignal runBlock(const CodeNode& block)
+    {
+        if (__builtin_expect(profiling, 0)) return runBlockMeasured(block);
+        return executeBlock(block);
+    }
+    FlowSignal runStatement(const CodeNode& node)
+    {
+        if (__builtin_expect(profiling, 0)) return runStatementMeasured(node);
+        return executeStatement(node);
+    }
     // Calls the function with these arguments; its Return value waits in returnValue.
     FlowSignal callFunction(const FunctionCode& function, const std::vector<const CodeNode*>& args);
     // The value of a Return waits here for whoever ends the Return.
@@ -262,7 +287,17 @@ public:
     // valid as long as the slot's binding.
     const ValueReference& resolveVariable(const CodeNode& var)
     {
-        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
+        if (__builtin_expect(profiling, 0)) return resolveVariableMeasured(var);
+        return resolveVariableWith<false>(var);
+    }
+    [[gnu::cold, gnu::noinline]] const ValueReference& resolveVariableMeasured(const CodeNode& var)
+    {
+        return resolveVariableWith<true>(var);
+    }
+    template <bool Measuring>
+    const ValueReference& resolveVariableWith(const CodeNode& var)
+    {
+        const OptionalScope<Measuring> scope(profile, ProfileCategory::Reference);
         tick(var);
         return lookupBinding(var);
     }
@@ -289,9 +324,20 @@ public:
     template <typename Write>
     void storeInto(const ValueReference& reference, const Write& write)
     {
-        const StoreGuard guard(*this, reference);
+        if (__builtin_expect(profiling, 0)) return storeIntoMeasured(reference, write);
+        storeIntoWith<false>(reference, write);
+    }
+    template <typename Write>
+    [[gnu::cold, gnu::noinline]] void storeIntoMeasured(const ValueReference& reference, const Write& write)
+    {
+        storeIntoWith<true>(reference, write);
+    }
+    template <bool Measuring, typename Write>
+    [[gnu::always_inline]] inline void storeIntoWith(const ValueReference& reference, const Write& write)
+    {
+        const StoreGuard<Measuring> guard(*this, reference);
         if (reference.path.size() != 0) return storeIntoSteps(reference, write);
-        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
+        const OptionalScope<Measuring> access(profile, ProfileCategory::Access);
         write(*reference.value);
     }
     // storeInto's write of an element, kept out of the variable stores' way.
@@ -306,18 +352,19 @@ public:
         write(element);
         container.setElementValue(index, std::move(element));
     }
-    // A store's profile scope and branch lock, made once the reference is known writable.
+    // A store's profile scope (when measuring) and branch lock, made once the
+    // reference is known writable.
+    template <bool Measuring>
     class StoreGuard {
     public:
-        StoreGuard(Runtime& runtime, const ValueReference& reference)
-            : scope_(runtime.profiling ? &runtime.profile : nullptr, ProfileCategory::Write)
+        StoreGuard(Runtime& runtime, const ValueReference& reference) : scope_(runtime.profile, ProfileCategory::Write)
         {
             if (runtime.sharedMutex) lock_ = std::unique_lock<std::recursive_mutex>(*runtime.sharedMutex);
             if (!reference.writable) runtime.raiseError("Read-only reference");
         }
 
     private:
-        ProfileScope scope_;
+        OptionalScope<Measuring> scope_;
         std::unique_lock<std::recursive_mutex> lock_;
     };
     // target = evaluateExpression(node), where target is no place the
@@ -350,6 +397,11 @@ private:
 
     const ProgramCode* program_ = nullptr;
     const std::string* locationId_ = nullptr;
+    // runBlock and runStatement without their profile scopes, and within them.
+    FlowSignal executeBlock(const CodeNode& block);
+    FlowSignal executeStatement(const CodeNode& node);
+    [[gnu::cold]] FlowSignal runBlockMeasured(const CodeNode& block);
+    [[gnu::cold]] FlowSignal runStatementMeasured(const CodeNode& node);
     library::RuntimeCallbacks callbacks_;
     SlotStack slotStack_;
 
@@ -364,6 +416,24 @@ private:
     // starts from the runtime itself.
     FrameSlot* currentSlots_ = nullptr;
     std::uint32_t currentSlotCount_ = 0;
+    // Makes a frame of the window current. The fields are stored one by one
+    // and the current slots taken from the arguments: a frame built whole and
+    // read back at once stalls on the stores.
+    void enterFrame(FrameSlot* slots, std::uint32_t slotCount, const FunctionCode& function)
+    {
+        Frame& frame = frames.emplace_back();
+        frame.slots = slots;
+        frame.slotCount = slotCount;
+        frame.function = &function;
+        currentSlots_ = slots;
+        currentSlotCount_ = slotCount;
+    }
+    // The current frame's slot, bound to a new root value.
+    Value& bindSlot(std::uint32_t slot, bool writable, bool isProtected)
+    {
+        if (slot >= currentSlotCount_) raiseError("Unknown variable");
+        return currentSlots_[slot].bindNew(writable, isProtected);
+    }
     // Takes the current frame's slots from frames after it changed.
     void syncCurrentFrame()
     {
@@ -380,21 +450,22 @@ private:
         raiseError("Unknown variable");
     }
     // Applies use to the binding a "var" node reads, with readVariable's tick
-    // (unless already counted) and profile scopes.
-    template <typename Use>
-    [[gnu::always_inline]] inline decltype(auto) useVariable(const CodeNode& var, const Use& use, bool counted = false)
+    // (unless already counted) and, when measuring, its profile scopes.
+    template <bool Measuring, typename Use>
+    [[gnu::always_inline]] inline decltype(auto) useVariableWith(const CodeNode& var, const Use& use, bool counted)
     {
-        ProfileScope scope(profiling ? &profile : nullptr, ProfileCategory::Reference);
+        const OptionalScope<Measuring> scope(profile, ProfileCategory::Reference);
         if (!counted) tick(var);
         const ValueReference& binding = lookupBinding(var);
-        ProfileScope access(profiling ? &profile : nullptr, ProfileCategory::Access);
+        const OptionalScope<Measuring> access(profile, ProfileCategory::Access);
         return use(binding);
     }
     // readPlace of a "var" node.
     const Value& readVariable(const CodeNode& var, Value& scratch)
     {
-        return useVariable(var,
-                           [&](const ValueReference& binding) -> const Value& { return walkPath(binding, scratch); });
+        const auto read = [&](const ValueReference& binding) -> const Value& { return walkPath(binding, scratch); };
+        if (__builtin_expect(profiling, 0)) return useVariableWith<true>(var, read, false);
+        return useVariableWith<false>(var, read, false);
     }
     // The place a node designates, read in place; an element held as a number
     // is made in scratch, which is returned.
@@ -432,6 +503,9 @@ private:
     // Defined and used in binary_operators.cpp only, inline in its callers:
     // every operand of every operator passes here.
     [[gnu::always_inline]] inline void evaluateOperand(const CodeNode& node, Operand& operand);
+    template <bool Measuring>
+    [[gnu::always_inline]] inline void evaluateCodedOperand(const CodeNode& node, Operand& operand);
+    [[gnu::cold, gnu::noinline]] void evaluateOperandMeasured(const CodeNode& node, Operand& operand);
     void evaluateOtherOperand(const CodeNode& node, Operand& operand);
     void evaluateBinaryInto(const CodeNode& node, Operand& result);
     [[gnu::always_inline]] inline void applyOperator(BinaryOp op, const Operand& left, const Operand& right,

@@ -1,21 +1,8 @@
 #include "runtime/runtime.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace vek {
-
-// The slot keeps its value object, emptied, when nobody else holds it.
-void FrameSlot::unbindBound()
-{
-    bound = false;
-    if (holdsValueAlone()) {
-        binding.value->reset();
-    } else {
-        binding.value.reset();
-    }
-    if (binding.path.size() != 0) binding.path = IndexPath();
-}
 
 // A window that does not fit in what is left of the current segment starts
 // the next one (a segment handed out is never given up while in use, not

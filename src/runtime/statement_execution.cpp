@@ -430,8 +430,7 @@ void bindArgument(Runtime& runtime, FrameSlot& slot, const CodeNode& param, cons
     if (!param.flag) return runtime.evaluateInto(argument, slot.bindNew(true, false));
     ValueReference binding = runtime.resolveLvalue(argument);
     if (param.secondFlag) binding.writable = false;
-    slot.binding = std::move(binding);
-    slot.bound = true;
+    slot.bindPlace(std::move(binding));
 }
 
 // The result target is resolved after the call returned.
@@ -504,8 +503,7 @@ FlowSignal Runtime::callFunction(const FunctionCode& function, const std::vector
     }
     if (frames.size() >= kMaxCallFrames) raiseError("Call depth exceeded");
 
-    frames.push_back({window, slotCount, &function});
-    syncCurrentFrame();
+    enterFrame(window, slotCount, function);
     pending.entered = true;
     struct Leave {
         Runtime& runtime;
@@ -514,10 +512,15 @@ FlowSignal Runtime::callFunction(const FunctionCode& function, const std::vector
     return runBlock(*function.body);
 }
 
-// Kinds outside the kind table carry no code and are routed by their text.
-FlowSignal Runtime::runStatement(const CodeNode& node)
+FlowSignal Runtime::runStatementMeasured(const CodeNode& node)
 {
-    ProfileScope profileScope(profiling ? &profile : nullptr, ProfileCategory::Statement);
+    const ProfileScope scope(&profile, ProfileCategory::Statement);
+    return executeStatement(node);
+}
+
+// Kinds outside the kind table carry no code and are routed by their text.
+FlowSignal Runtime::executeStatement(const CodeNode& node)
+{
     tick(node);
     setCurrentNode(node);
     std::unique_lock<std::recursive_mutex> statementLock;

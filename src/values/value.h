@@ -329,10 +329,6 @@ inline Value makeBoolValue(bool value)
     return result;
 }
 
-// A new root value for a variable binding. The blocks come from a pool of the
-// calling thread, so that declarations and calls rarely reach the heap.
-std::shared_ptr<Value> makeSharedValue(Value&& value);
-
 // The printed form of a value (output, format conversions, watch rows).
 std::string valueText(const Value& value);
 // Converts a console answer into a value of the wanted type; false leaves out unchanged.

@@ -120,12 +120,16 @@ TEST(ProfileReport, ProfiledRunCountsEveryMeasuredOperation)
         std::uint64_t statements;
         std::uint64_t declarations;
         std::uint64_t blocks;
+        std::uint64_t writes;
     };
     const std::vector<Case> cases = {
         // declare, for, three assignments, output; the loop variable is declared per pass.
         {"loop", list({declare("x", "int64", "0"), forLoop("1", "3", list({assign("x", "x + i")})), out("x")}), 6, 4,
-         4},
-        {"a failing statement still counts", list({declare("z", "int64", "0"), out("1 / z"), out("2")}), 2, 1, 1},
+         4, 3},
+        {"a failing statement still counts", list({declare("z", "int64", "0"), out("1 / z"), out("2")}), 2, 1, 1, 0},
+        // The element store, then an assignment whose value fails before it stores.
+        {"element stores",
+         list({declare("a", "int64[]", "[1, 2]"), assign("a[1]", "a[0] + 1"), assign("a[0]", "1 div 0")}), 3, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +143,7 @@ TEST(ProfileReport, ProfiledRunCountsEveryMeasuredOperation)
         EXPECT_EQ(calls.at("Statement"), c.statements);
         EXPECT_EQ(calls.at("Declare"), c.declarations);
         EXPECT_EQ(calls.at("Block"), c.blocks);
+        EXPECT_EQ(calls.at("Write"), c.writes);
 
         std::uint64_t sum = 0;
         for (const std::uint64_t nanoseconds : runtime.profile.nanoseconds) sum += nanoseconds;

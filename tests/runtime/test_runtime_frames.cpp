@@ -348,6 +348,56 @@ TEST(Slots, DeepCallChainsGrowTheSlotStackUpToTheFrameLimit)
     }
 }
 
+// A slot holds its own variable's value unless a reference binds it to a
+// place elsewhere: whatever a slot designated in one call, the next binding of
+// that slot (by another call's window, a loop's next pass or a branch's frame)
+// designates its own value again and leaves the earlier place alone.
+TEST(Slots, EveryBindingDesignatesItsOwnPlace)
+{
+    const std::string refBump = function("refBump", {"p:reference"}, list({assign("p", "p + 10")}), "void");
+    const std::string valBump =
+        function("valBump", {"q:value"}, list({assign("q", "q + 100"), out("q")}), "void");
+    const std::string accumulate =
+        function("accumulate", {"p:reference", "n:value"},
+                 list({ifThen("n > 0", list({assign("p", "p + n"), callWith("fn.recurse", "", {"p", "n - 1"})}))}),
+                 "void");
+    const std::string show = function("show", {"p:readonly"}, list({out("p")}), "void");
+    const struct {
+        const char* name;
+        std::string body;
+        std::string functions;
+        const char* output;
+    } cases[] = {
+        {"a value parameter in the slot a reference parameter held writes only itself",
+         list({declare("v", "int64", "1"), callWith("fn.call", "refBump", {"v"}), callWith("fn.call", "valBump", {"v"}),
+               out("v")}),
+         list({refBump, valBump}), "11111"},
+        {"a reference passed on down a recursion designates the first caller's place",
+         list({declare("s", "int64", "0"), callWith("fn.call", "accumulate", {"s", "4"}), out("s")}),
+         list({accumulate}), "10"},
+        {"a reference into an element passed on down a recursion writes that element",
+         list({declare("a", "int64[]", "[5, 0, 7]"), callWith("fn.call", "accumulate", {"a[1]", "3"}),
+               out("a[0] * 100 + a[1] * 10 + a[2]")}),
+         list({accumulate}), "567"},
+        {"a readonly parameter sees each pass's loop variable",
+         list({forLoop("1", "3", list({callWith("fn.call", "show", {"i"})}))}), list({show}), "123"},
+        {"a branch's call binds a reference to the block's shared variable",
+         list({declare("total", "int64", "1", true),
+               concurrentBlock("fn.parallel", {list({callWith("fn.call", "refBump", {"total"})}),
+                                               list({assign("total", "total + 100")})}),
+               out("total"), declare("after", "int64", "total + 1"), out("after")}),
+         list({refBump}), "111112"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime(kUnlimited);
+        const Outcome outcome = runDocument(runtime, vek_test::document(c.body, c.functions));
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_TRUE(runtime.frames.empty());
+    }
+}
+
 // Each call of a tree recursion holds 302 slots, so the chains to its leaves
 // cross from one block of slots into the next and back again and again; the
 // slots of the calls waiting below must keep their values throughout.
