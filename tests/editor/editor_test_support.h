@@ -12,6 +12,7 @@
 
 #include "ui_editor_window.h"
 
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -140,6 +141,22 @@ inline void setCurrent(vek::Editor& editor, const QString& id, const QString& me
 inline QString currentId(vek::Editor& editor)
 {
     return vek::itemRoleText(editor.form().programTree->currentItem(), vek::NodeIdRole);
+}
+
+// Leaves an unapplied edit in the property table of the current statement:
+// the first editable value cell gets a blank appended. False when the table
+// has no editable row.
+inline bool makePendingPropertyEdit(vek::Editor& editor)
+{
+    QTableWidget& table = *editor.form().propertyTable;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QTableWidgetItem* value = table.item(row, 1);
+        if (value && (value->flags() & Qt::ItemIsEditable)) {
+            value->setText(value->text() + QLatin1Char(' '));
+            return true;
+        }
+    }
+    return false;
 }
 
 // Starts a program that waits for input until the test stops it.

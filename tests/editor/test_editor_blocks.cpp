@@ -173,7 +173,7 @@ TEST_F(EditorBlocks, CommandsChangeNothingWhileRunningOrWithPendingProperties)
                                  editor->form().actionPasteBlock, editor->form().actionDuplicateBlock};
     const QByteArray before = packNode(document());
 
-    editor->documents().setPendingEdits(true);
+    ASSERT_TRUE(vek_test::makePendingPropertyEdit(*editor));
     for (QAction* command : commands) {
         SCOPED_TRACE(command->objectName().toStdString());
         dialogs->boxes.clear();
@@ -182,7 +182,7 @@ TEST_F(EditorBlocks, CommandsChangeNothingWhileRunningOrWithPendingProperties)
         EXPECT_EQ(packNode(document()), before);
         EXPECT_EQ(currentId(*editor), "if");
     }
-    editor->documents().setPendingEdits(false);
+    editor->refreshPropertyTable();
 
     ASSERT_NO_FATAL_FAILURE(startWaitingRun(*editor));
     dialogs->boxes.clear();

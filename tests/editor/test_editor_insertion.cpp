@@ -147,11 +147,10 @@ TEST_F(EditorInsertion, NothingHappensWhileAProgramRuns)
 // property table's unapplied edits.
 TEST_F(EditorInsertion, PendingPropertiesRefuseInsertionsAndModifiers)
 {
-    editor->documents().setPendingEdits(true);
     const QByteArray before = documentBytes();
-    setCurrent(*editor, QString(), QStringLiteral("body"));
-    editor->insertGlyph(QStringLiteral("io.output"));
     setCurrent(*editor, QStringLiteral("d"));
+    ASSERT_TRUE(vek_test::makePendingPropertyEdit(*editor));
+    editor->insertGlyph(QStringLiteral("io.output"));
     editor->applyModifier(QStringLiteral("mod.protected"));
     EXPECT_EQ(documentBytes(), before);
     ASSERT_EQ(dialogs->boxes.size(), 2u);

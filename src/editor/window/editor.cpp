@@ -89,6 +89,7 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     connectViewCommands();
     connectProgramViewCommands();
     connectBlockCommands();
+    connectPropertyPanel();
     connectPaletteCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
@@ -301,12 +302,16 @@ void Editor::refreshProgramTree(const QString& selectId)
 // listing's painting held until both are consistent.
 void Editor::rebuildProgramViews(const QString& selectId)
 {
+    parkPropertiesOnTabChange();
+    rebuildingViews_ = true;
     listing_->setUpdatesEnabled(false);
     vek::refreshProgramTree(*form_->programTree, documents_->document(), glyphMaps_, isEnglish(), listing_,
                             selectId);
     listing_->setExecutionState(listing_->executionId, listing_->executionNote, documents_->breakpoints());
     listing_->rebuildRows();
     listing_->setUpdatesEnabled(true);
+    rebuildingViews_ = false;
+    refreshPropertyTable();
 }
 
 void Editor::connectDocumentCommands()
@@ -314,8 +319,13 @@ void Editor::connectDocumentCommands()
     DocumentTabs* documents = documents_;
     connect(form_->actionNew, &QAction::triggered, documents, [documents] { documents->newDocument(); });
     connect(form_->actionOpen, &QAction::triggered, documents, [documents] { documents->openProgram(QString()); });
-    connect(form_->actionSave, &QAction::triggered, documents, [documents] { documents->saveDocument(false); });
-    connect(form_->actionSaveAs, &QAction::triggered, documents, [documents] { documents->saveDocument(true); });
+    // Saving applies the property table's pending edits first.
+    connect(form_->actionSave, &QAction::triggered, documents, [this, documents] {
+        if (applyPendingProperties()) documents->saveDocument(false);
+    });
+    connect(form_->actionSaveAs, &QAction::triggered, documents, [this, documents] {
+        if (applyPendingProperties()) documents->saveDocument(true);
+    });
     connect(form_->actionSaveAll, &QAction::triggered, documents, [documents] { documents->saveAllDocuments(); });
     connect(form_->actionCloseDocument, &QAction::triggered, documents,
             [documents] { documents->closeTab(documents->currentIndex()); });

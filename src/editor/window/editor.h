@@ -7,10 +7,13 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Ui_EditorWindow;
@@ -92,10 +95,11 @@ public:
     // runs; false with "Apply pending properties first." while the property
     // table holds unapplied edits.
     bool checkEditable();
-    // Whether the property table holds unapplied edits of the current tab.
+    // Whether some value cell of the property table differs from the text it
+    // was filled with (editor_properties.cpp).
     bool hasPendingProperties() const;
-    // The id of the program tree's current statement; empty for a block item
-    // or none.
+    // The id of the statement the property table shows; empty when it shows
+    // nothing (a block item or no current item).
     QString selectedNodeId() const;
     // The selected statements of one block, those inside another selected
     // statement left out: the array and the ascending indices. A selection
@@ -125,6 +129,25 @@ public:
     // read-only, protected or optional state, a loop's limits, a function
     // parameter's mode. Nothing while a program runs or without a statement.
     void applyModifier(const QString& key);
+
+    // The property panel (editor_properties.cpp). Edits stay in the cells
+    // until they are applied.
+    // Refills propertyTable from programTree's current item.
+    void refreshPropertyTable();
+    // Applies the edited rows to the selected statement as one undo step; a
+    // failing row shows its message and leaves document and cells as they
+    // were. Nothing while a program runs or without pending edits.
+    void commitProperties();
+    // Applies pending edits before a save; false when some are still
+    // pending afterwards, so the save must not go on.
+    bool applyPendingProperties();
+
+    // Completion (editor_suggestions.cpp).
+    // The completion words of propertyTable's row for the selected statement:
+    // the typed suggestions for a whole field, else the visible names and the
+    // language's words. Empty while a program runs, without a selected
+    // statement or without the row's label.
+    QStringList suggestForPropertyRow(int row, bool wholeField);
 
 protected:
     // Asks about a running program and every modified tab, then writes the
@@ -157,6 +180,24 @@ private:
     // programTree in the code font of actionFixedCode, or the application
     // font, scaled with icons and indentation by the source zoom.
     void applyTreeFont();
+
+    // The property panel's state (editor_properties.cpp): the shown node, the
+    // guards of filling and rebuilding, and the unapplied row texts of tabs
+    // left while they had some, by tab page.
+    struct ParkedProperties {
+        QString nodeId;
+        std::map<QString, QString> texts;
+    };
+    void connectPropertyPanel();
+    void propertyCellChanged();
+    void writeOpenCellEditor();
+    void parkPropertiesOnTabChange();
+    void restoreParkedProperties();
+    QString selectedNodeId_;
+    bool fillingProperties_ = false;
+    bool rebuildingViews_ = false;
+    QPointer<QWidget> propertyPage_;
+    std::vector<std::pair<QPointer<QWidget>, ParkedProperties>> parkedProperties_;
 
     std::unique_ptr<Ui_EditorWindow> form_;
     QSettings settings_;

@@ -32,13 +32,6 @@ void Editor::connectBlockCommands()
     connect(form_->actionDuplicateBlock, &QAction::triggered, this, [this] { duplicateSelection(); });
 }
 
-// Nothing sets the flag yet: the property table will, once it edits
-// properties, so that its unapplied edits are never lost to a rebuild.
-bool Editor::hasPendingProperties() const
-{
-    return documents_->pendingEdits();
-}
-
 bool Editor::checkEditable()
 {
     if (runSession_.snapshot().running) return false;
@@ -47,12 +40,6 @@ bool Editor::checkEditable()
                      documentText(isEnglish(), "Applicare prima le proprietà pendenti.",
                                   "Apply pending properties first."));
     return false;
-}
-
-QString Editor::selectedNodeId() const
-{
-    const QTreeWidgetItem* item = form_->programTree->currentItem();
-    return isStatementItem(item) ? item->data(0, NodeIdRole).toString() : QString();
 }
 
 bool Editor::selectedBlockNodes(J*& array, std::vector<unsigned>& indices)
