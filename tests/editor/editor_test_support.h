@@ -81,12 +81,13 @@ public:
         value = *integerAnswer;
         return true;
     }
-    bool chooseItem(QWidget*, const QString& title, const QString& label, const QStringList& items,
-                    QString& chosen) override
+    bool inputItem(QWidget*, const QString& title, const QString& label, const QStringList& items, int current,
+                   bool editable, QString& chosen) override
     {
-        asked << title + "|" + label + "|" + items.join(',');
-        if (!itemAnswer) return false;
-        chosen = *itemAnswer;
+        asked << title + "|" + label + "|" + items.join(',') + "|" + QString::number(current) +
+                     (editable ? "|editable" : "|fixed");
+        if (inputAnswers.empty()) return false;
+        chosen = take(inputAnswers);
         return true;
     }
 
@@ -94,7 +95,7 @@ public:
     std::vector<Box> boxes;
     std::vector<Box> questions;
     // The input dialogs as "title|label|initial|minimum|maximum" and
-    // "title|label|item,item,...".
+    // "title|label|item,item,...|current|editable" (or "|fixed").
     QStringList asked;
     QStringList replaceAsked;
     int savePathCalls = 0;
@@ -107,7 +108,8 @@ public:
     bool stopRun = false;
     bool yes = false;
     std::optional<int> integerAnswer;
-    std::optional<QString> itemAnswer;
+    // The answers of the item input dialogs in turn; an empty queue cancels.
+    std::deque<QString> inputAnswers;
 
 private:
     static QString take(std::deque<QString>& queue)

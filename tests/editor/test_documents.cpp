@@ -5,6 +5,7 @@
 #include "editor/documents/document_history.h"
 #include "editor/documents/document_tabs.h"
 #include "editor/window/editor.h"
+#include "editor/window/property_row_key.h"
 #include "ui_editor_window.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,10 @@ namespace vek {
 namespace {
 
 const QByteArray kEmptyProgram = R"({"schema":"vek.ast","version":1,"body":[],"functions":[]})";
+const QByteArray kNotedProgram = R"({"schema":"vek.ast","version":1,"functions":[],"body":[
+    {"kind":"sys.comment","id":"note","text":"here"},
+    {"kind":"declare","id":"total","name":"total","type":"int64",
+     "init":{"kind":"literal","id":"total-init","type":"int64","value":"0"}}]})";
 
 using vek_test::RecordingDialogs;
 
@@ -84,6 +90,29 @@ protected:
     }
 
     static std::size_t bodySize(DocumentTabs& documents) { return documents.document().member("body").items.size(); }
+
+    // Types `text` into the property row `key` of the statement `id`, left
+    // unapplied.
+    static void editProperty(Editor& editor, const char* id, const char* key, const QString& text)
+    {
+        vek_test::setCurrent(editor, QString::fromUtf8(id));
+        QTableWidget& table = *editor.form().propertyTable;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (propertyRowKey(table.item(row, 0)) == QLatin1String(key)) {
+                table.item(row, 1)->setText(text);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << key << " for " << id;
+    }
+
+    // The "text" of the comment "note" in a saved file.
+    static QString savedNote(const QString& path)
+    {
+        const J document = vek_test::nodeOf(readFile(path).constData());
+        const J* note = document.findById(QStringLiteral("note"));
+        return note ? J::memberText(*note, "text") : QStringLiteral("<no note>");
+    }
 
     QTemporaryDir folder_;
     RecordingDialogs* dialogs_ = nullptr;
@@ -512,6 +541,89 @@ TEST_F(Documents, UndoAndRedoFollowTheHistory)
     form.actionUndo->trigger();
     EXPECT_TRUE(documents.modified());
     EXPECT_EQ(form.documentTabs->tabText(0), "saved.vek *");
+}
+
+// Unapplied property edits count as unsaved changes: the tab title shows
+// them at once and the window title once the tab is shown again, and
+// closing the tab or the window asks to save even though the document
+// itself is unmodified. Save applies the edits before writing.
+TEST_F(Documents, PendingPropertyEditsAreUnsavedChanges)
+{
+    const QString path = writeFile(QStringLiteral("noted.vek"), kNotedProgram);
+    const auto editor = makeEditor();
+    Ui_EditorWindow& form = editor->form();
+    DocumentTabs& documents = editor->documents();
+    editor->openProgram(path);
+    editProperty(*editor, "note", "text", QStringLiteral("changed"));
+    EXPECT_FALSE(documents.modified());
+    EXPECT_EQ(form.documentTabs->tabText(0), "noted.vek *");
+
+    documents.newDocument();
+    EXPECT_EQ(form.documentTabs->tabText(0), "noted.vek *");
+    EXPECT_FALSE(editor->windowTitle().endsWith(QStringLiteral(" *")));
+    documents.switchTab(0);
+    EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" — noted.vek *")));
+
+    EXPECT_FALSE(editor->close());
+    EXPECT_EQ(dialogs_->saveQuestions, 1);
+    form.actionCloseDocument->trigger();
+    EXPECT_EQ(dialogs_->saveQuestions, 2);
+    EXPECT_EQ(documents.count(), 2) << "Cancel keeps the tab";
+
+    dialogs_->saveChoices = {SaveChoice::Save};
+    form.actionCloseDocument->trigger();
+    EXPECT_EQ(dialogs_->saveQuestions, 3);
+    EXPECT_EQ(documents.count(), 1);
+    EXPECT_EQ(savedNote(path), "changed");
+    EXPECT_EQ(dialogs_->savePathCalls, 0);
+    EXPECT_TRUE(dialogs_->boxes.empty());
+}
+
+// Save all applies the pending edits of each tab it saves; an edit that
+// cannot be applied stops it there, before any later tab is written, and it
+// still returns to the tab that was current with that tab's edits in place.
+TEST_F(Documents, SaveAllAppliesPendingEditsAndStopsAtARefusedOne)
+{
+    const QString first = writeFile(QStringLiteral("first.vek"), kNotedProgram);
+    const QString second = writeFile(QStringLiteral("second.vek"), kNotedProgram);
+    const auto editor = makeEditor();
+    Ui_EditorWindow& form = editor->form();
+    DocumentTabs& documents = editor->documents();
+    editor->openProgram(first);
+    editProperty(*editor, "note", "text", QStringLiteral("changed"));
+    editor->openProgram(second);
+    ASSERT_EQ(documents.currentIndex(), 1);
+
+    form.actionSaveAll->trigger();
+    EXPECT_EQ(savedNote(first), "changed");
+    EXPECT_EQ(documents.currentIndex(), 1);
+    EXPECT_EQ(form.documentTabs->tabText(0), "first.vek");
+    EXPECT_TRUE(dialogs_->boxes.empty());
+
+    documents.switchTab(0);
+    editProperty(*editor, "total", "readonly", QStringLiteral("maybe"));
+    documents.switchTab(1);
+    editProperty(*editor, "note", "text", QStringLiteral("later"));
+    form.actionSaveAll->trigger();
+    ASSERT_EQ(dialogs_->boxes.size(), 1U);
+    EXPECT_EQ(dialogs_->boxes[0].title, "Espressione non valida");
+    EXPECT_EQ(readFile(second), kNotedProgram);
+    EXPECT_EQ(documents.currentIndex(), 1);
+    EXPECT_TRUE(editor->hasPendingProperties());
+    EXPECT_EQ(form.documentTabs->tabText(0), "first.vek *");
+    EXPECT_EQ(form.documentTabs->tabText(1), "second.vek *");
+}
+
+// An empty untitled tab whose property table holds unapplied edits (the
+// flag as the panel sets it) is not replaced by an opened file.
+TEST_F(Documents, OpeningKeepsAnEmptyTabWithPendingEdits)
+{
+    const auto editor = makeEditor();
+    DocumentTabs& documents = editor->documents();
+    documents.setPendingEdits(true);
+    editor->openProgram(writeFile(QStringLiteral("a.vek"), kEmptyProgram));
+    EXPECT_EQ(documents.count(), 2);
+    EXPECT_TRUE(documents.record(0).pendingEdits);
 }
 
 }  // namespace

@@ -203,10 +203,10 @@ TEST_F(EditorInsertion, TheParameterDialogChoosesWhichModeChanges)
 {
     setCurrent(*editor, QStringLiteral("f1"));
     editor->applyModifier(QStringLiteral("mod.reference"));
-    EXPECT_EQ(dialogs->asked, QStringList{"VEK|Parameter to modify|a,b"});
+    EXPECT_EQ(dialogs->asked, QStringList{"VEK|Parameter to modify|a,b|0|fixed"});
     EXPECT_EQ(undoSteps(), 0u);
 
-    dialogs->itemAnswer = QStringLiteral("b");
+    dialogs->inputAnswers = {QStringLiteral("b")};
     editor->applyModifier(QStringLiteral("mod.reference"));
     const J& params = document().findById(QStringLiteral("f1"))->member("params");
     EXPECT_EQ(J::memberText(params.items[1], "mode"), "reference");

@@ -167,4 +167,25 @@ TEST_F(EditorProperties, UnappliedEditsComeBackWithTheirTab)
     EXPECT_TRUE(editor->documents().pendingEdits());
 }
 
+// Switching the language or the theme refills the panel; an edit not yet
+// applied must survive, while an applied one shows its new value.
+TEST_F(EditorProperties, RefillsForLanguageAndThemeKeepUnappliedEdits)
+{
+    setCurrent(*editor, "main-total");
+    typeInto("init", "9");
+    closeCellEditor();
+    editor->form().actionEnglish->toggle();
+    editor->form().actionDark->toggle();
+    ASSERT_NE(valueCell("init"), nullptr);
+    EXPECT_EQ(valueCell("init")->text(), "9");
+    EXPECT_TRUE(editor->hasPendingProperties());
+
+    typeInto("init", "4+5");
+    closeCellEditor();
+    editor->form().actionApply->trigger();
+    ASSERT_NE(valueCell("init"), nullptr);
+    EXPECT_NE(valueCell("init")->text(), "4+5");
+    EXPECT_FALSE(editor->hasPendingProperties());
+}
+
 }  // namespace

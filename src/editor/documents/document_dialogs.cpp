@@ -98,7 +98,7 @@ bool DocumentDialogs::askInteger(QWidget*, const QString&, const QString&, int, 
     return false;
 }
 
-bool DocumentDialogs::chooseItem(QWidget*, const QString&, const QString&, const QStringList&, QString&)
+bool DocumentDialogs::inputItem(QWidget*, const QString&, const QString&, const QStringList&, int, bool, QString&)
 {
     return false;
 }
@@ -112,11 +112,11 @@ bool ModalDocumentDialogs::askInteger(QWidget* parent, const QString& title, con
     return ok;
 }
 
-bool ModalDocumentDialogs::chooseItem(QWidget* parent, const QString& title, const QString& label,
-                                      const QStringList& items, QString& chosen)
+bool ModalDocumentDialogs::inputItem(QWidget* parent, const QString& title, const QString& label,
+                                     const QStringList& items, int current, bool editable, QString& chosen)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
+    const QString answer = QInputDialog::getItem(parent, title, label, items, current, editable, &ok);
     if (ok) chosen = answer;
     return ok;
 }

@@ -36,10 +36,17 @@ public:
     // `initial`: false when cancelled. Cancels unless overridden.
     virtual bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
                             int maximum, int& value);
-    // One of `items`, the first preselected, none editable: false when
-    // cancelled. Cancels unless overridden.
-    virtual bool chooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
-                            QString& chosen);
+    // One of `items`, the first preselected, none editable: false when cancelled.
+    bool chooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                    QString& chosen)
+    {
+        return inputItem(parent, title, label, items, 0, false, chosen);
+    }
+    // One of `items` with the one at `current` preselected or, when
+    // `editable`, any text typed: false when cancelled. Cancels unless
+    // overridden.
+    virtual bool inputItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                           int current, bool editable, QString& chosen);
 };
 
 // The real file dialogs and message boxes.
@@ -55,8 +62,8 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
                     int maximum, int& value) override;
-    bool chooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
-                    QString& chosen) override;
+    bool inputItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                   int current, bool editable, QString& chosen) override;
 };
 
 // A modal warning box: Warning icon, the title and text, one OK button, no

@@ -204,7 +204,7 @@ void DocumentTabs::openProgram(const QString& requested)
 
 bool DocumentTabs::canReuseCurrentTab() const
 {
-    return count() == 1 && path_.isEmpty() && !modified_ && hasEmptyProgram(document_);
+    return count() == 1 && path_.isEmpty() && !hasUnsavedChanges() && hasEmptyProgram(document_);
 }
 
 void DocumentTabs::replaceEmptyDocument(J document, const QString& path)
@@ -221,6 +221,8 @@ void DocumentTabs::replaceEmptyDocument(J document, const QString& path)
 bool DocumentTabs::saveDocument(bool saveAs)
 {
     focusTabBar();
+    if (applyPending_ && !applyPending_())
+        return false;
     QString target = path_;
     if (saveAs || target.isEmpty()) {
         target = dialogs_.savePath(widgets_.window, path_, english_());
@@ -276,7 +278,7 @@ void DocumentTabs::saveAllDocuments()
 bool DocumentTabs::confirmSaveTab()
 {
     focusTabBar();
-    if (!modified_)
+    if (!hasUnsavedChanges())
         return true;
     switch (dialogs_.askSaveChanges(widgets_.window, english_())) {
     case SaveChoice::Discard:
@@ -405,7 +407,7 @@ void DocumentTabs::refresh(const QString& selectId)
     const QString name = path_.isEmpty() ? text("Senza nome", "Untitled") : QFileInfo(path_).fileName();
     widgets_.window->setWindowTitle(QStringLiteral("VEK IDE %1 — %2%3")
                                         .arg(QString::fromLatin1(kVersion), name,
-                                             modified_ ? QStringLiteral(" *") : QString()));
+                                             hasUnsavedChanges() ? QStringLiteral(" *") : QString()));
 }
 
 QString DocumentTabs::displayName(const QString& path, bool modified) const
@@ -420,7 +422,7 @@ void DocumentTabs::updateTabTitle()
 {
     if (current_ < 0 || current_ >= widgets_.tabs->count())
         return;
-    widgets_.tabs->setTabText(current_, displayName(path_, modified_));
+    widgets_.tabs->setTabText(current_, displayName(path_, hasUnsavedChanges()));
     widgets_.tabs->setTabToolTip(current_, path_);
 }
 

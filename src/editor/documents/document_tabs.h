@@ -83,9 +83,16 @@ public:
     void refresh();
     // Rebuilds the program views from document() and selects a statement.
     void setViewRebuild(std::function<void(const QString& selectId)> rebuild) { rebuildViews_ = std::move(rebuild); }
+    // Applies the property table's unapplied edits before a save; false
+    // when some are still pending afterwards (the panel said why), which
+    // abandons that save.
+    void setPendingApplier(std::function<bool()> applyPending) { applyPending_ = std::move(applyPending); }
     void updateTabTitle();
     // The file name of `path`, or "Senza nome" / "Untitled", then " *" when modified.
     QString displayName(const QString& path, bool modified) const;
+    // The current document differs from its file or has unapplied property
+    // edits: the titles carry " *" and closing asks to save.
+    bool hasUnsavedChanges() const { return modified_ || pendingEdits_; }
 
     int count() const { return static_cast<int>(tabs_.size()); }
     int currentIndex() const { return current_; }
@@ -117,6 +124,7 @@ private:
     std::function<bool()> runActive_;
     std::function<bool()> english_;
     std::function<void(const QString&)> rebuildViews_;
+    std::function<bool()> applyPending_;
     std::vector<DocumentTab> tabs_;
     J document_;
     DocumentHistory history_;

@@ -90,6 +90,8 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     connectProgramViewCommands();
     connectBlockCommands();
     connectPropertyPanel();
+    connectCompletion();
+    connectCallWizard();
     connectPaletteCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
@@ -291,6 +293,7 @@ void Editor::createDocumentTabs()
     documents_ = new DocumentTabs(
         widgets, *dialogs_, [this] { return runSession_.snapshot().running; }, [this] { return isEnglish(); });
     documents_->setViewRebuild([this](const QString& selectId) { rebuildProgramViews(selectId); });
+    documents_->setPendingApplier([this] { return applyPendingProperties(); });
 }
 
 void Editor::refreshProgramTree(const QString& selectId)
@@ -319,13 +322,8 @@ void Editor::connectDocumentCommands()
     DocumentTabs* documents = documents_;
     connect(form_->actionNew, &QAction::triggered, documents, [documents] { documents->newDocument(); });
     connect(form_->actionOpen, &QAction::triggered, documents, [documents] { documents->openProgram(QString()); });
-    // Saving applies the property table's pending edits first.
-    connect(form_->actionSave, &QAction::triggered, documents, [this, documents] {
-        if (applyPendingProperties()) documents->saveDocument(false);
-    });
-    connect(form_->actionSaveAs, &QAction::triggered, documents, [this, documents] {
-        if (applyPendingProperties()) documents->saveDocument(true);
-    });
+    connect(form_->actionSave, &QAction::triggered, documents, [documents] { documents->saveDocument(false); });
+    connect(form_->actionSaveAs, &QAction::triggered, documents, [documents] { documents->saveDocument(true); });
     connect(form_->actionSaveAll, &QAction::triggered, documents, [documents] { documents->saveAllDocuments(); });
     connect(form_->actionCloseDocument, &QAction::triggered, documents,
             [documents] { documents->closeTab(documents->currentIndex()); });

@@ -20,6 +20,7 @@ class Ui_EditorWindow;
 
 namespace vek {
 
+class CompletionDelegate;
 class DocumentTabs;
 class GlyphListing;
 class SmartConsole;
@@ -149,6 +150,22 @@ public:
     // statement or without the row's label.
     QStringList suggestForPropertyRow(int row, bool wholeField);
 
+    // The value cells' completion and the context assistant (editor_assistant.cpp).
+    // The delegate of propertyTable that makes the value cells' editors.
+    CompletionDelegate& completionDelegate() { return *completionDelegate_; }
+    // The typed suggestions of propertyTable's current row in a chooser; the
+    // chosen one becomes the cell's text, unapplied. An information box when
+    // the row has none; nothing while a program runs, without a statement or
+    // on a read-only row.
+    void showContextAssistant();
+
+    // The call wizard (editor_call_wizard.cpp): fills in the selected
+    // "fn.call" or "fn.recurse" through a chain of input dialogs (function,
+    // one argument per parameter, the result) and replaces the call in one
+    // undo step once every dialog was accepted and every text parsed.
+    // Nothing while a program runs.
+    void showCallWizard();
+
 protected:
     // Asks about a running program and every modified tab, then writes the
     // session and the window layout.
@@ -189,10 +206,16 @@ private:
         std::map<QString, QString> texts;
     };
     void connectPropertyPanel();
+    void connectCompletion();
+    void writePropertyCell(const QString& nodeId, int row, const QString& key, const QString& text);
+    CompletionDelegate* completionDelegate_ = nullptr;
+    void connectCallWizard();
     void propertyCellChanged();
     void writeOpenCellEditor();
     void parkPropertiesOnTabChange();
     void restoreParkedProperties();
+    std::map<QString, std::pair<QString, QString>> unappliedRowTexts() const;
+    void keepUnappliedRowTexts(const std::map<QString, std::pair<QString, QString>>& texts);
     QString selectedNodeId_;
     bool fillingProperties_ = false;
     bool rebuildingViews_ = false;

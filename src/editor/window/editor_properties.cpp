@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace vek {
 namespace {
@@ -75,9 +76,38 @@ void Editor::writeOpenCellEditor()
     if (focus && form_->propertyTable->isAncestorOf(focus)) form_->propertyTable->setFocus();
 }
 
+// Row key to the baseline and the text of every row with an unapplied edit.
+std::map<QString, std::pair<QString, QString>> Editor::unappliedRowTexts() const
+{
+    std::map<QString, std::pair<QString, QString>> texts;
+    const QTableWidget& table = *form_->propertyTable;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QTableWidgetItem* value = table.item(row, 1);
+        const QVariant baseline = value ? value->data(kPropertyBaselineRole) : QVariant();
+        if (baseline.isValid() && value->text() != baseline.toString())
+            texts[propertyRowKey(table.item(row, 0))] = {baseline.toString(), value->text()};
+    }
+    return texts;
+}
+
+// A refill that shows the same node with the same values (a language or theme
+// change, a refresh after another view changed) keeps the user's unapplied texts.
+void Editor::keepUnappliedRowTexts(const std::map<QString, std::pair<QString, QString>>& texts)
+{
+    QTableWidget& table = *form_->propertyTable;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QTableWidgetItem* value = table.item(row, 1);
+        const auto kept = texts.find(propertyRowKey(table.item(row, 0)));
+        if (!value || kept == texts.end() || !(value->flags() & Qt::ItemIsEditable)) continue;
+        if (value->data(kPropertyBaselineRole).toString() == kept->second.first) value->setText(kept->second.second);
+    }
+}
+
 void Editor::refreshPropertyTable()
 {
     QTableWidget& table = *form_->propertyTable;
+    const QString shownId = selectedNodeId_;
+    const auto unapplied = unappliedRowTexts();
     fillingProperties_ = true;
     table.setRowCount(0);
     selectedNodeId_.clear();
@@ -93,6 +123,7 @@ void Editor::refreshPropertyTable()
         context.glyphLabels = &glyphMaps_.labels;
         context.processPlace = processPlaceOf(item);
         for (const PropertyRow& row : propertyRows(documents_->document(), *node, context)) appendRow(table, row);
+        if (selectedNodeId_ == shownId) keepUnappliedRowTexts(unapplied);
     }
     fillingProperties_ = false;
     restoreParkedProperties();
