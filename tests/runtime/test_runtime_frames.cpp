@@ -254,17 +254,33 @@ std::string returns(const std::string& expression)
     return stmt("flow.return", field("expr", expression));
 }
 
+// A program (main body and functions) and the output its run must print.
+struct ProgramCase {
+    const char* name;
+    std::string body;
+    std::string functions;
+    const char* output;
+};
+
+// Each case runs to completion with its output and leaves no frame behind.
+void expectRunsPrint(const std::vector<ProgramCase>& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime(kUnlimited);
+        const Outcome outcome = runDocument(runtime, vek_test::document(c.body, c.functions));
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_TRUE(runtime.frames.empty());
+    }
+}
+
 // Each name resolves to the slot of the declaration it sees: the innermost
 // one before it in an enclosing block, a parameter of its own function, or
 // none; runs are validated, so every reference here is a valid one.
 TEST(Slots, NamesResolveToTheDeclarationTheySee)
 {
-    const struct {
-        const char* name;
-        std::string body;
-        std::string functions;
-        const char* output;
-    } cases[] = {
+    const std::vector<ProgramCase> cases = {
         {"inner declaration shadows until its block ends",
          list({declare("x", "int64", "1"),
                ifThen("true", list({declare("x", "int64", "x + 1"), out("x")})), out("x")}),
@@ -305,14 +321,7 @@ TEST(Slots, NamesResolveToTheDeclarationTheySee)
                               callWith("fn.recurse", "", {"n - 1"}, "rest"), returns("n + rest")}))}),
          "10"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Runtime runtime(kUnlimited);
-        const Outcome outcome = runDocument(runtime, vek_test::document(c.body, c.functions));
-        EXPECT_EQ(outcome.error, "");
-        EXPECT_EQ(outcome.output, c.output);
-        EXPECT_TRUE(runtime.frames.empty());
-    }
+    expectRunsPrint(cases);
 }
 
 // 127 nested calls fit beside the main frame; the next one fails before its
@@ -362,12 +371,7 @@ TEST(Slots, EveryBindingDesignatesItsOwnPlace)
                  list({ifThen("n > 0", list({assign("p", "p + n"), callWith("fn.recurse", "", {"p", "n - 1"})}))}),
                  "void");
     const std::string show = function("show", {"p:readonly"}, list({out("p")}), "void");
-    const struct {
-        const char* name;
-        std::string body;
-        std::string functions;
-        const char* output;
-    } cases[] = {
+    const std::vector<ProgramCase> cases = {
         {"a value parameter in the slot a reference parameter held writes only itself",
          list({declare("v", "int64", "1"), callWith("fn.call", "refBump", {"v"}), callWith("fn.call", "valBump", {"v"}),
                out("v")}),
@@ -388,14 +392,7 @@ TEST(Slots, EveryBindingDesignatesItsOwnPlace)
                out("total"), declare("after", "int64", "total + 1"), out("after")}),
          list({refBump}), "111112"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Runtime runtime(kUnlimited);
-        const Outcome outcome = runDocument(runtime, vek_test::document(c.body, c.functions));
-        EXPECT_EQ(outcome.error, "");
-        EXPECT_EQ(outcome.output, c.output);
-        EXPECT_TRUE(runtime.frames.empty());
-    }
+    expectRunsPrint(cases);
 }
 
 // Each call of a tree recursion holds 302 slots, so the chains to its leaves
