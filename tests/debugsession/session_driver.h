@@ -4,6 +4,7 @@
 // does: start a run, then poll snapshot() until a condition holds.
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
+#include "support/qt_print.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,12 +21,6 @@
 #include <thread>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace vek::test {
 

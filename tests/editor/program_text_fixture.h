@@ -6,6 +6,7 @@
 #include "core/json_node.h"
 #include "glyphregistry/glyph_maps.h"
 #include "glyphregistry/svg_icon_engine.h"
+#include "support/qt_print.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,8 +16,6 @@
 #include <ostream>
 #include <string>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vek::test {
 

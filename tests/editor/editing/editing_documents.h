@@ -2,6 +2,7 @@
 
 #include "core/json_node.h"
 #include "editor/editing/fragment.h"
+#include "support/qt_print.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,9 +12,6 @@
 
 #include <ostream>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) { *out << '[' << texts.join(',').toStdString() << ']'; }
 
 namespace vek_test {
 
