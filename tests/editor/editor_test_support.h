@@ -8,6 +8,7 @@
 #include "editor/documents/document_tabs.h"
 #include "editor/programview/item_roles.h"
 #include "editor/window/editor.h"
+#include "editor/window/property_row_key.h"
 #include "fresh_editor_state.h"
 
 #include "ui_editor_window.h"
@@ -216,6 +217,30 @@ protected:
 
     std::unique_ptr<vek::Editor> editor;
     RecordingDialogs* dialogs = nullptr;
+};
+
+// The editor shown on screen with a program, for tests that drive the
+// property table with real events.
+class PropertyTableTest : public RecordedEditorTest {
+protected:
+    void showOnScreen(const char* json)
+    {
+        showProgram(json);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    }
+
+    QTableWidget& table() { return *editor->form().propertyTable; }
+
+    // The index of the row with that key; a test failure and -1 without one.
+    int rowOf(const char* key)
+    {
+        for (int row = 0; row < table().rowCount(); ++row) {
+            if (vek::propertyRowKey(table().item(row, 0)) == QLatin1String(key)) return row;
+        }
+        ADD_FAILURE() << "no row " << key;
+        return -1;
+    }
 };
 
 }  // namespace vek_test

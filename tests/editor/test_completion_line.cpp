@@ -28,26 +28,14 @@ constexpr const char* kProgram = R"({"schema":"vek.ast","version":1,
      "result":{"kind":"var","id":"call-r","name":"track"}},
     {"kind":"sys.unknown","id":"odd"}]})";
 
-class CompletionLineTest : public RecordedEditorTest {
+class CompletionLineTest : public PropertyTableTest {
 protected:
     void SetUp() override
     {
-        RecordedEditorTest::SetUp();
-        showProgram(kProgram);
-        editor->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        PropertyTableTest::SetUp();
+        showOnScreen(kProgram);
     }
 
-    QTableWidget& table() { return *editor->form().propertyTable; }
-
-    // The index of the row with that key; a test failure and -1 without one.
-    int rowOf(const char* key)
-    {
-        for (int row = 0; row < table().rowCount(); ++row)
-            if (vek::propertyRowKey(table().item(row, 0)) == QLatin1String(key)) return row;
-        ADD_FAILURE() << "no row " << key;
-        return -1;
-    }
 
     // Opens the value cell's editor of that row, emptied.
     vek::CompletionLine* editCell(int row)

@@ -20,26 +20,19 @@ QByteArray exampleText(const char* name)
     return file.readAll();
 }
 
-class EditorProperties : public RecordedEditorTest {
+class EditorProperties : public PropertyTableTest {
 protected:
     void SetUp() override
     {
-        RecordedEditorTest::SetUp();
-        showProgram(exampleText("hello.vek").constData());
-        editor->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        PropertyTableTest::SetUp();
+        showOnScreen(exampleText("hello.vek").constData());
     }
-
-    QTableWidget& table() { return *editor->form().propertyTable; }
 
     // The value item of the row with that key; a test failure and null without one.
     QTableWidgetItem* valueCell(const char* key)
     {
-        for (int row = 0; row < table().rowCount(); ++row) {
-            if (vek::propertyRowKey(table().item(row, 0)) == QLatin1String(key)) return table().item(row, 1);
-        }
-        ADD_FAILURE() << "no row " << key;
-        return nullptr;
+        const int row = rowOf(key);
+        return row < 0 ? nullptr : table().item(row, 1);
     }
 
     // Types `text` over the cell's content through its cell editor and

@@ -93,6 +93,7 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     connectCompletion();
     connectCallWizard();
     connectPaletteCommands();
+    connectKeyboard();
     createDocumentTabs();
     connectLanguageAndTheme();
     setupZoom(*form_, listing_, *zoom_);
@@ -107,6 +108,7 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
 // the window's children: the console goes first.
 Editor::~Editor()
 {
+    writeKeyboardPosition();
     delete console_;
 }
 

@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QPushButton;
 class Ui_EditorWindow;
 
 namespace vek {
@@ -68,7 +72,8 @@ public:
     const GlyphMaps& glyphMaps() const { return glyphMaps_; }
     // The palettes (editor_palettes.cpp): rebuilds the glyph maps for the
     // current language and theme, hands the listing its token icons and
-    // rebuilds its rows, then refills the Core, Libraries and Operators lists.
+    // rebuilds its rows, then refills the Core, Libraries and Operators lists
+    // and the on-screen keyboard's glyph buttons.
     void rebuildPalettes();
 
     // Source zoom (listing and tree) and palette zoom, in percent, 50 to 250.
@@ -166,6 +171,23 @@ public:
     // Nothing while a program runs.
     void showCallWizard();
 
+    // The on-screen keyboard and the expression snippets (onscreen_keyboards.cpp).
+    // Shows the keyboard dialog, rebuilt and enabled unless a program runs,
+    // or hides it when it is visible. Created on first use at "keyboardPosition".
+    void showExpressionKeyboard();
+    // The dialog's texts and its glyph buttons, one per Core and Libraries item.
+    void rebuildKeyboard();
+    // The handler of every keyboard button: ("glyph", key) inserts the glyph,
+    // ("apply", "") applies the properties, ("key", name) types the keypad key
+    // into the current value cell. Nothing while a program runs, while the
+    // palettes are disabled or while a modal dialog is open.
+    void keyboardKey(const QString& action, const QString& value);
+    // The snippet of an Operators token into the current expression row: at
+    // the cursor of its open cell editor, else appended to the cell's text.
+    void insertExpressionSnippet(const QString& token);
+    // The keyboard dialog; null before its first use.
+    QDialog* keyboardDialog() const;
+
 protected:
     // Asks about a running program and every modified tab, then writes the
     // session and the window layout.
@@ -221,6 +243,16 @@ private:
     bool rebuildingViews_ = false;
     QPointer<QWidget> propertyPage_;
     std::vector<std::pair<QPointer<QWidget>, ParkedProperties>> parkedProperties_;
+
+    // The on-screen keyboard's widgets, children of the dialog (onscreen_keyboards.cpp).
+    void connectKeyboard();
+    void createKeyboard();
+    void typeKeypadKey(const QString& key);
+    void writeKeyboardPosition();
+    QPointer<QDialog> keyboard_;
+    QGridLayout* keyboardGlyphGrid_ = nullptr;
+    QLabel* keyboardHelp_ = nullptr;
+    QPushButton* keyboardApply_ = nullptr;
 
     std::unique_ptr<Ui_EditorWindow> form_;
     QSettings settings_;

@@ -18,16 +18,19 @@ void Editor::rebuildPalettes()
     listing_->update();
     fillGlyphPalettes(*form_->paletteList, *form_->libraryList, glyphMaps_);
     buildOperatorPalette(*form_->operatorsList, glyphMaps_, isEnglish());
+    rebuildKeyboard();
 }
 
-// A double click on a Core or Libraries item inserts its glyph. The Operators
-// list inserts into the expression being edited, which has no editor yet.
+// A double click on a Core or Libraries item inserts its glyph; a click on
+// an Operators item puts its snippet into the current expression row.
 void Editor::connectPaletteCommands()
 {
     for (QListWidget* list : {form_->paletteList, form_->libraryList}) {
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this](QListWidgetItem* item) { insertGlyph(item->data(Qt::UserRole).toString()); });
     }
+    connect(form_->operatorsList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { insertExpressionSnippet(item->data(Qt::UserRole).toString()); });
 }
 
 }  // namespace vek

@@ -18,6 +18,9 @@ inline const QString kEnglishKey = QStringLiteral("english");
 inline const QString kSourceZoomKey = QStringLiteral("ide/sourceZoom");
 inline const QString kPaletteZoomKey = QStringLiteral("ide/paletteZoom");
 
+// The on-screen keyboard's position (a point).
+inline const QString kKeyboardPositionKey = QStringLiteral("keyboardPosition");
+
 // The version restoreState accepts for "ide/state".
 inline constexpr int kWindowStateVersion = 1;
 
