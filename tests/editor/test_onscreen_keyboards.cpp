@@ -10,6 +10,8 @@
 #include "glyphregistry/glyph_color_settings.h"
 
 #include <QDialog>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
@@ -113,6 +115,18 @@ TEST_F(OnscreenKeyboard, TheCommandTogglesOneDialogThatKeepsItsPlaceAndFollowsTh
     editor->form().actionEnglish->setChecked(true);
     EXPECT_EQ(first->windowTitle(), "VEK Keyboard");
     EXPECT_EQ(first->findChildren<QToolButton*>().size(), glyphs);
+}
+
+// Every glyph of the palettes has a button, yet the keypad and Apply stay
+// within the screen: the glyph grid scrolls inside the dialog.
+TEST_F(OnscreenKeyboard, TheDialogFitsTheScreenWithEveryGlyph)
+{
+    editor->form().actionTouch->trigger();
+    ASSERT_NE(keyboard(), nullptr);
+    const int glyphButtons = int(keyboard()->findChildren<QToolButton*>(QRegularExpression("^glyph_")).size());
+    EXPECT_EQ(glyphButtons, editor->form().paletteList->count() + editor->form().libraryList->count());
+    const QRect screen = keyboard()->screen()->availableGeometry();
+    EXPECT_LE(keyboard()->sizeHint().height(), screen.height());
 }
 
 TEST_F(OnscreenKeyboard, ThePositionIsSavedWithTheEditorAndReadByTheNextOne)

@@ -20,6 +20,7 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class Ui_EditorWindow;
 
 namespace vek {
@@ -247,10 +248,12 @@ private:
     // The on-screen keyboard's widgets, children of the dialog (onscreen_keyboards.cpp).
     void connectKeyboard();
     void createKeyboard();
+    void fitKeyboardToScreen();
     void typeKeypadKey(const QString& key);
     void writeKeyboardPosition();
     QPointer<QDialog> keyboard_;
     QGridLayout* keyboardGlyphGrid_ = nullptr;
+    QScrollArea* keyboardGlyphScroll_ = nullptr;
     QLabel* keyboardHelp_ = nullptr;
     QPushButton* keyboardApply_ = nullptr;
 

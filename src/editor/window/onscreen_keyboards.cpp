@@ -15,6 +15,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -86,8 +91,16 @@ void Editor::createKeyboard()
     keyboard_ = new QDialog(this, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     keyboard_->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(keyboard_);
-    keyboardGlyphGrid_ = new QGridLayout;
-    layout->addLayout(keyboardGlyphGrid_);
+    // The glyph grid scrolls, so that the keypad and Apply stay on screen
+    // whatever the number of glyphs and the height of the screen.
+    auto* glyphs = new QWidget;
+    keyboardGlyphGrid_ = new QGridLayout(glyphs);
+    keyboardGlyphScroll_ = new QScrollArea(keyboard_);
+    keyboardGlyphScroll_->setWidgetResizable(true);
+    keyboardGlyphScroll_->setFrameShape(QFrame::NoFrame);
+    keyboardGlyphScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keyboardGlyphScroll_->setWidget(glyphs);
+    layout->addWidget(keyboardGlyphScroll_, 1);
     keyboardHelp_ = new QLabel(keyboard_);
     keyboardHelp_->setWordWrap(true);
     layout->addWidget(keyboardHelp_);
@@ -181,6 +194,19 @@ void Editor::rebuildKeyboard()
             ++n;
         }
     }
+    fitKeyboardToScreen();
+}
+
+// The grid is as wide as its buttons; its height is what the screen leaves
+// beside the keypad, the help and Apply, at least one row of glyphs.
+void Editor::fitKeyboardToScreen()
+{
+    const int gridWidth = keyboardGlyphGrid_->parentWidget()->sizeHint().width();
+    keyboardGlyphScroll_->setMinimumWidth(gridWidth + keyboardGlyphScroll_->verticalScrollBar()->sizeHint().width());
+    keyboardGlyphScroll_->setMaximumHeight(QWIDGETSIZE_MAX);
+    const int others = keyboard_->sizeHint().height() - keyboardGlyphScroll_->sizeHint().height();
+    const int room = keyboard_->screen()->availableGeometry().height() - others;
+    keyboardGlyphScroll_->setMaximumHeight(std::max(kGlyphButtonMinimum.height(), room));
 }
 
 namespace {
