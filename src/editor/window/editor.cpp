@@ -109,6 +109,10 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
 Editor::~Editor()
 {
     writeKeyboardPosition();
+    // The window's children outlive this body: a signal they send while the
+    // base classes tear them down (an open cell editor committing its text
+    // when the focus goes) must not reach a half-destroyed editor.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
     delete console_;
 }
 
