@@ -21,12 +21,6 @@ QString nodeId(const QTreeWidgetItem* item) { return item->data(0, NodeIdRole).t
 
 QString blockMember(const QTreeWidgetItem* item) { return item->data(0, BlockMemberRole).toString(); }
 
-bool isStatement(const QTreeWidgetItem* item) { return blockMember(item).isEmpty(); }
-
-bool isComment(const QTreeWidgetItem* item)
-{
-    return item->data(0, KindRole).toString() == QLatin1String("sys.comment");
-}
 
 // Whether a block item has a row of its own: root titles, "else" rows and
 // empty blocks.
@@ -109,7 +103,7 @@ void GlyphListing::measureRows()
 
     int width = 480;
     for (const ListingRow& row : rows) {
-        const int font = row.placeholder ? 0 : isComment(row.item) ? 2 : 1;
+        const int font = row.placeholder ? 0 : isCommentItem(row.item) ? 2 : 1;
         const QString text = rowText(row);
         QHash<QString, double>& widths = measured_.byText[font];
         auto found = widths.constFind(text);
@@ -149,14 +143,14 @@ void GlyphListing::foldAll(bool fold)
     foldedIds.clear();
     if (fold && tree) {
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if (isStatement(*it) && (*it)->childCount() > 0) foldedIds.insert(nodeId(*it));
+            if (isStatementItem(*it) && (*it)->childCount() > 0) foldedIds.insert(nodeId(*it));
     }
     rebuildRows();
 }
 
 void GlyphListing::toggleFold(QTreeWidgetItem* item)
 {
-    if (!item || item->childCount() == 0 || !isStatement(item)) return;
+    if (!item || item->childCount() == 0 || !isStatementItem(item)) return;
     const QString id = nodeId(item);
     if (!foldedIds.erase(id)) foldedIds.insert(id);
     rebuildRows();
@@ -167,7 +161,7 @@ void GlyphListing::unfoldAncestors(QTreeWidgetItem* item)
     if (!item) return;
     bool changed = false;
     for (QTreeWidgetItem* ancestor = item->parent(); ancestor; ancestor = ancestor->parent()) {
-        if (isStatement(ancestor) && foldedIds.erase(nodeId(ancestor))) changed = true;
+        if (isStatementItem(ancestor) && foldedIds.erase(nodeId(ancestor))) changed = true;
         ancestor->setExpanded(true);
     }
     if (changed) rebuildRows();
@@ -291,8 +285,8 @@ void GlyphListing::selectFromPress(QTreeWidgetItem* item, Qt::KeyboardModifiers 
 {
     QTreeWidgetItem* current = tree->currentItem();
     QTreeWidgetItem* parent = item->parent();
-    if ((modifiers & Qt::ShiftModifier) && current && parent && current->parent() == parent && isStatement(item) &&
-        isStatement(current)) {
+    if ((modifiers & Qt::ShiftModifier) && current && parent && current->parent() == parent && isStatementItem(item) &&
+        isStatementItem(current)) {
         const int a = parent->indexOfChild(current);
         const int b = parent->indexOfChild(item);
         tree->clearSelection();
@@ -300,7 +294,7 @@ void GlyphListing::selectFromPress(QTreeWidgetItem* item, Qt::KeyboardModifiers 
         for (int i = std::min(a, b); i <= std::max(a, b); ++i) parent->child(i)->setSelected(true);
         return;
     }
-    if ((modifiers & Qt::ControlModifier) && isStatement(item)) {
+    if ((modifiers & Qt::ControlModifier) && isStatementItem(item)) {
         const bool wasSelected = item->isSelected();
         tree->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
         item->setSelected(!wasSelected);

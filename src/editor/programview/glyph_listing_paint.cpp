@@ -28,10 +28,6 @@ const QChar kMinusSign(0x2212);
 
 QString nodeId(const QTreeWidgetItem* item) { return item->data(0, NodeIdRole).toString(); }
 
-bool isComment(const QTreeWidgetItem* item)
-{
-    return item->data(0, KindRole).toString() == QLatin1String("sys.comment");
-}
 
 // The rest of the line after a token, blanks skipped, opens a call.
 bool opensCall(const QString& text, int from)
@@ -128,7 +124,7 @@ QFont GlyphListing::rowFont(bool placeholder, bool italic) const
 
 QFont GlyphListing::fontForRow(const ListingRow& row) const
 {
-    return rowFont(row.placeholder, !row.placeholder && isComment(row.item));
+    return rowFont(row.placeholder, !row.placeholder && isCommentItem(row.item));
 }
 
 QColor GlyphListing::guideColor(const QTreeWidgetItem* owner) const
@@ -252,7 +248,7 @@ void GlyphListing::paintRow(QPainter& painter, int index, int visibleWidth) cons
 
     row.item->icon(0).paint(&painter, QRect(x0, y + (rowHeight - kGlyphSize) / 2, kGlyphSize, kGlyphSize),
                             Qt::AlignCenter, QIcon::Normal, QIcon::Off);
-    const bool comment = isComment(row.item);
+    const bool comment = isCommentItem(row.item);
     const double width = drawLine(&painter, rowText(row), rowFont(false, comment), x0 + kTextOffset, y, comment,
                                   nullptr);
     if (executing) paintExecutionNote(painter, x0 + kNoteOffset + std::ceil(width), y, visibleWidth);

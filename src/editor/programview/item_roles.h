@@ -28,4 +28,15 @@ inline QString itemRoleText(const QTreeWidgetItem* item, int role)
     return item ? item->data(0, role).toString() : QString();
 }
 
+// A statement item has no block member; null is none.
+inline bool isStatementItem(const QTreeWidgetItem* item)
+{
+    return item && item->data(0, BlockMemberRole).toString().isEmpty();
+}
+
+inline bool isCommentItem(const QTreeWidgetItem* item)
+{
+    return itemRoleText(item, KindRole) == QLatin1String("sys.comment");
+}
+
 }  // namespace vek

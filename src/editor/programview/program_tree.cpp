@@ -25,7 +25,6 @@
 namespace vek {
 namespace {
 
-bool isStatementItem(const QTreeWidgetItem* item) { return item->data(0, BlockMemberRole).toString().isEmpty(); }
 
 // findById over UTF-8 text: the node itself or any object below it.
 bool holdsId(const J& node, const std::string& id)

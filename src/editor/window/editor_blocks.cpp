@@ -14,10 +14,6 @@ namespace {
 
 const QString kBoxTitle = QStringLiteral("VEK");
 
-bool isStatementItem(const QTreeWidgetItem* item)
-{
-    return item && item->data(0, BlockMemberRole).toString().isEmpty();
-}
 
 }  // namespace
 
