@@ -439,6 +439,8 @@ const TextRow kTextRows[] = {
      "Valore", "Value"},
     {"debugTabs 0", [](Ui_EditorWindow& f) { return f.debugTabs->tabText(0); }, "Variabili", "Variables"},
     {"document tab", [](Ui_EditorWindow& f) { return f.documentTabs->tabText(0); }, "Senza nome", "Untitled"},
+    {"diagnosticTitle", [](Ui_EditorWindow& f) { return f.diagnosticTitle->text(); }, "0 errori | 0 avvisi",
+     "0 errors | 0 warnings"},
     // Texts that keep the form's default in both languages.
     {"consoleDock", [](Ui_EditorWindow& f) { return f.consoleDock->windowTitle(); }, "VEK Smart Console",
      "VEK Smart Console"},
@@ -446,7 +448,6 @@ const TextRow kTextRows[] = {
     {"debugStatus", [](Ui_EditorWindow& f) { return f.debugStatus->text(); }, "Ready", "Ready"},
     {"debugTabs 1", [](Ui_EditorWindow& f) { return f.debugTabs->tabText(1); }, "Call stack", "Call stack"},
     {"debugTabs 2", [](Ui_EditorWindow& f) { return f.debugTabs->tabText(2); }, "Output", "Output"},
-    {"diagnosticTitle", [](Ui_EditorWindow& f) { return f.diagnosticTitle->text(); }, "Problems", "Problems"},
     {"semanticCount", [](Ui_EditorWindow& f) { return f.semanticCount->text(); }, "", ""},
 };
 

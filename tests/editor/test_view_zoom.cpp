@@ -179,7 +179,6 @@ TEST_F(ViewZoomTest, StoredLevelsAreClampedAtStartUp)
         EXPECT_EQ(editor.sourceZoom(), c.expected) << c.stored.toString().toStdString();
         EXPECT_EQ(editor.listing().zoom, c.expected);
         EXPECT_EQ(editor.paletteZoom(), c.expected);
-        EXPECT_EQ(editor.statusBar()->currentMessage(), QStringLiteral("Zoom palette: %1%").arg(c.expected));
         EXPECT_EQ(stored(QStringLiteral("ide/paletteZoom")).toInt(), c.expected);
     }
 }

@@ -94,6 +94,10 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     connectCallWizard();
     connectPaletteCommands();
     connectKeyboard();
+    connectProblemsPanel();
+    connectRunCommands();
+    connectNavigation();
+    connectLimitCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
     setupZoom(*form_, listing_, *zoom_);
@@ -321,6 +325,10 @@ void Editor::rebuildProgramViews(const QString& selectId)
     listing_->setUpdatesEnabled(true);
     rebuildingViews_ = false;
     refreshPropertyTable();
+    if (form_->actionAutoValidate->isChecked())
+        validateDocument();
+    else
+        markValidationPending();
 }
 
 void Editor::connectDocumentCommands()

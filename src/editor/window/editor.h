@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diagnostic.h"
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
 #include "editor/documents/document_dialogs.h"
@@ -18,6 +19,7 @@
 
 class QDialog;
 class QGridLayout;
+class QTimer;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -189,6 +191,41 @@ public:
     // The keyboard dialog; null before its first use.
     QDialog* keyboardDialog() const;
 
+    // Validation and the Problems panel (editor_problems.cpp).
+    // Validates the current document into the panel and the listing's gutter
+    // markers; true when it has no error.
+    bool validateDocument();
+    // Empties the panel and the markers; the title says validation is pending.
+    void markValidationPending();
+    // One row of the panel; severity 2 is an error, 1 a warning.
+    void addDiagnosticItem(const Diagnostic& diagnostic, int severity);
+    int errorCount() const { return errorCount_; }
+    int warningCount() const { return warningCount_; }
+    // Listing line -> highest severity of a problem on it.
+    const std::map<int, int>& diagnosticMarkers() const { return diagnosticMarkers_; }
+
+    // Running and debugging (editor_run.cpp).
+    // Run / Continue and the step commands: starts a run of the current
+    // document after validation and the grants, or resumes a paused one.
+    void runProgram(StepMode mode);
+    void pauseSlot();
+    void stopSlot();
+    void toggleBreakpointSlot();
+    // The 80 ms poll: the status line on every call; the debugger panel, the
+    // listing's execution mark, the commands' enablement and a run error's
+    // problem row once per snapshot revision.
+    void syncRunState();
+
+    // Navigation (editor_navigation.cpp): picks a statement of the current
+    // document and selects it in the tree and the listing.
+    enum class NavigationMode { GoToLine = 0, FindCode = 1, Functions = 2 };
+    void navigate(NavigationMode mode);
+
+    // Runtime limits and instruction budgets (editor_limits.cpp).
+    void showRuntimeLimitsDialog();
+    void showGlobalBudgetDialog();
+    void showDocumentBudgetDialog();
+
 protected:
     // Asks about a running program and every modified tab, then writes the
     // session and the window layout.
@@ -256,6 +293,22 @@ private:
     QScrollArea* keyboardGlyphScroll_ = nullptr;
     QLabel* keyboardHelp_ = nullptr;
     QPushButton* keyboardApply_ = nullptr;
+
+    // The Problems panel's counts and gutter markers (editor_problems.cpp).
+    void connectProblemsPanel();
+    void showDiagnosticCounts();
+    int errorCount_ = 0;
+    int warningCount_ = 0;
+    std::map<int, int> diagnosticMarkers_;
+
+    // Running and debugging (editor_run.cpp).
+    void connectRunCommands();
+
+    // Navigation (editor_navigation.cpp).
+    void connectNavigation();
+
+    // Runtime limits and budgets (editor_limits.cpp).
+    void connectLimitCommands();
 
     std::unique_ptr<Ui_EditorWindow> form_;
     QSettings settings_;
