@@ -1,5 +1,6 @@
 #include "core/json_node.h"
 
+#include "core/regex_match.h"
 #include "core/type_strings.h"
 #include "core/utf8_text.h"
 
@@ -261,6 +262,17 @@ bool J::hasOnlyKeys(const QStringList& keys) const
         if (!keys.contains(decodeUtf8(entry.first.text()))) return false;
     }
     return true;
+}
+
+bool J::isPlainString(const J& node, std::size_t byteLimit)
+{
+    if (node.type != Type::String || node.text.empty() || node.text.size() > byteLimit) return false;
+    return node.text.find_first_of(std::string_view("\r\n\t\0", 4)) == std::string::npos;
+}
+
+bool J::isTypeLiteral(const J& node)
+{
+    return isPlainString(node, 40) && regexFullMatch(node.text, "(bool|int64|float64|string)(\\[\\]){0,2}");
 }
 
 const J& nullNode()

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -62,6 +63,13 @@ public:
     bool containsKind(const std::string& kind) const;
     bool containsFileOperation() const;
     bool hasOnlyKeys(const QStringList& keys) const;
+
+    // A string node of 1 to byteLimit bytes without carriage return, line
+    // feed, tab or NUL.
+    static bool isPlainString(const J& node, std::size_t byteLimit);
+    // A plain string of at most 40 bytes naming bool, int64, float64 or
+    // string with up to two "[]" ranks, e.g. "float64[][]".
+    static bool isTypeLiteral(const J& node);
 
     // The node's "kind" with its kind table row, if it has one.
     KindRef kindRef() const;

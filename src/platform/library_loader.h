@@ -25,6 +25,11 @@ LibraryLoad loadLibrary(const std::string& absolutePath);
 // The address of an exported symbol; null when the library has none.
 void* librarySymbol(LibraryHandle library, const char* name);
 
+// True when the system mapped the loaded library from the very file open as
+// fd (same device and inode in the process's own memory map); false when it
+// was mapped from another file or this cannot be told.
+bool isMappedFrom(LibraryHandle library, int fd);
+
 // True when the system released the library.
 bool freeLibrary(LibraryHandle library);
 

@@ -1,0 +1,21 @@
+#include "native/manifest_signature.h"
+
+#include "core/json_node.h"
+
+namespace vek::native {
+
+std::string manifestSignature(const J& params, const std::string& returns)
+{
+    std::string signature = "(";
+    for (const J& param : params.items) {
+        if (signature.size() > 1) signature += ", ";
+        signature += param.member("type").text;
+        signature += ' ';
+        signature += param.member("name").text;
+    }
+    signature += ") -> ";
+    signature += returns;
+    return signature;
+}
+
+}  // namespace vek::native
