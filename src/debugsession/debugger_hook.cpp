@@ -16,6 +16,9 @@ void RunSession::onStatement(const Runtime& runtime, const std::string& nodeId, 
     if (!pauseRuleMatches(nodeId, callDepth)) return;
 
     snapshot_.pausedFrame = std::make_shared<const PausedFrame>(buildWatchSnapshot(runtime, nodeId));
+    // The status line shows where the run stands while it waits here.
+    snapshot_.operations = snapshot_.pausedFrame->operations;
+    snapshot_.currentNode = QString::fromStdString(nodeId);
     snapshot_.paused = true;
     setStatus(kStatusPaused);
     pauseRequested_ = false;

@@ -40,6 +40,9 @@ std::vector<std::string> pausesOf(StepMode startMode, const std::string& runToNo
             break;
         }
         EXPECT_EQ(snapshot.status, "Paused");
+        // The status line's position is the pause's, not the last poll's.
+        EXPECT_EQ(snapshot.currentNode.toStdString(), snapshot.pausedFrame->nodeId);
+        EXPECT_EQ(snapshot.operations, snapshot.pausedFrame->operations);
         pauses.push_back(snapshot.pausedFrame->nodeId);
         const Command next = i < commands.size() ? commands[i] : Command{StepMode::Run, ""};
         session.resume(next.mode, next.runToNode);
@@ -99,6 +102,59 @@ TEST(Debugger, APauseRequestedDuringInputTakesEffectAtTheNextStatement)
     EXPECT_EQ(end.transcript.bytes(), "?\n> 3\ndone");
     session.requestPause();
     EXPECT_FALSE(session.snapshot().paused) << "no pause request after the end";
+}
+
+// What a window sends while the worker runs: a pause request, breakpoints
+// changed while running and while paused, resumes with a mode and a target,
+// a resume that finds no pause, and a stop during a pause.
+TEST(Debugger, RequestsDuringARunTakeEffectAtTheNextStatement)
+{
+    // Per iteration the hook sees spin, a, b.
+    const J tree = program({output("start", "x"),
+                            endlessLoop("spin", {declareInt("a", "a", 1), declareInt("b", "b", 2)})});
+    RunSession session;
+    startRun(session, tree);
+    waitFor(session, [](const RunSnapshot& s) { return !s.transcript.empty() || !s.running; });
+    session.requestPause();
+    const RunSnapshot requested = waitForPauseOrEnd(session);
+    ASSERT_TRUE(requested.paused);
+    EXPECT_EQ(requested.status, "Paused");
+
+    session.resume(StepMode::RunToNode, "a");
+    const RunSnapshot resumed = session.snapshot();
+    EXPECT_EQ(resumed.revision, requested.revision + 1);
+    EXPECT_EQ(resumed.status, "Running");
+    EXPECT_FALSE(resumed.paused);
+    const RunSnapshot atTarget = waitForPauseOrEnd(session);
+    ASSERT_TRUE(atTarget.paused);
+    EXPECT_EQ(atTarget.pausedFrame->nodeId, "a");
+
+    session.setBreakpoints({"b"});
+    session.resume(StepMode::Run, "");
+    const RunSnapshot atBreakpoint = waitForPauseOrEnd(session);
+    ASSERT_TRUE(atBreakpoint.paused);
+    EXPECT_EQ(atBreakpoint.pausedFrame->nodeId, "b") << "a breakpoint set during the pause";
+
+    session.setBreakpoints({});
+    session.resume(StepMode::StepOver, "");
+    const RunSnapshot stepped = waitForPauseOrEnd(session);
+    ASSERT_TRUE(stepped.paused);
+    EXPECT_EQ(stepped.pausedFrame->nodeId, "spin");
+
+    session.resume(StepMode::Run, "");
+    session.resume(StepMode::StepInto, "");
+    session.setBreakpoints({"b"});
+    const RunSnapshot whileRunning = waitForPauseOrEnd(session);
+    ASSERT_TRUE(whileRunning.paused);
+    EXPECT_EQ(whileRunning.pausedFrame->nodeId, "b")
+        << "a breakpoint set while running; the resume that found no pause changed no rule";
+
+    session.requestStop();
+    const RunSnapshot end = waitForEnd(session);
+    EXPECT_EQ(end.status, "Stopped");
+    session.resume(StepMode::StepInto, "");
+    EXPECT_EQ(session.snapshot().revision, end.revision) << "no resume after the end";
+    EXPECT_EQ(session.snapshot().status, "Stopped");
 }
 
 TEST(Debugger, ThePausedFrameShowsTheInnermostCallFrame)
