@@ -20,11 +20,11 @@ void writeLine(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-void showBox(QMessageBox::Icon icon, const QString& text)
+void showBox(QMessageBox::Icon icon, const QString& text, QWidget* parent = nullptr)
 {
     if (!platformShowsWindows())
         return;
-    QMessageBox box(icon, QStringLiteral("VEK"), text, QMessageBox::Ok);
+    QMessageBox box(icon, QStringLiteral("VEK"), text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -48,10 +48,10 @@ void writeMessageLine(std::FILE* stream, const QString& text)
     writeLine(stream, asOneLine(text));
 }
 
-void showEntryWarning(const QString& text)
+void showEntryWarning(const QString& text, QWidget* parent)
 {
     writeMessageLine(stderr, text);
-    showBox(QMessageBox::Warning, text);
+    showBox(QMessageBox::Warning, text, parent);
 }
 
 void showEntryInformation(const QString& text)

@@ -5,6 +5,7 @@
 #include "console/authorization_dialogs.h"
 #include "console/console_settings.h"
 #include "console/message_box.h"
+#include "console/native_run_binding.h"
 #include "console/run_echo.h"
 #include "console/smart_console.h"
 #include "console/window_modes.h"
@@ -23,8 +24,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <set>
-#include <string>
 
 namespace vek {
 namespace {
@@ -59,30 +58,6 @@ void installDarkPalette()
     for (const PaletteEntry& entry : kDarkPalette)
         palette.setBrush(entry.group, entry.role, QBrush(entry.color, Qt::SolidPattern));
     QApplication::setPalette(palette);
-}
-
-void collectNativeOperations(const J& node, std::set<std::string>& operations)
-{
-    if (node.member("kind").text == "ext.call")
-        operations.insert(node.member("operation").text);
-    for (const J& item : node.items)
-        collectNativeOperations(item, operations);
-    for (const auto& entry : node.members)
-        collectNativeOperations(entry.second, operations);
-}
-
-// Until native libraries can be bound, no library offers any operation: a
-// program that calls one is refused as the binding refuses an operation it
-// cannot resolve, naming the first in id order.
-bool bindNativeLibraries(const J& tree)
-{
-    if (!tree.containsKind("ext.call"))
-        return true;
-    std::set<std::string> operations;
-    collectNativeOperations(tree, operations);
-    showEntryWarning(QStringLiteral("Unavailable, ambiguous or incompatible native operation: ")
-                     + QString::fromStdString(*operations.begin()));
-    return false;
 }
 
 // A number's decimal text or a string, as a base-10 integer; 0 otherwise.
@@ -136,7 +111,7 @@ int runStandaloneRun(const J& tree, const QString& documentPath, bool closeAtEnd
     AuthorizationDialogs questions;
     if (!library::authorizeFolders(questions, tree, services))
         return kExitRefused;
-    if (!bindNativeLibraries(tree))
+    if (!bindNativeLibrariesForRun(nullptr, tree, services))
         return kExitRefused;
 
     // Declared so that they are destroyed timer first, then console, then session.

@@ -37,12 +37,11 @@ const std::array<RuntimeLimitInfo, 11> kLimitTable = {{
     {"inputEchoBytes", 10, 64000000, "Byte eco input", "Input echo bytes"},
 }};
 
-constexpr std::int64_t kMaximumBudgetMillions = 100000;
 constexpr std::int64_t kStepsPerMillion = 1000000;
-const char* const kBudgetSettingKey = "executionBudgetMillions";
 constexpr qlonglong kDefaultBudgetMillions = 2;
 
-// The document's own "budget_millions", or 0 when it is absent or unusable.
+}  // namespace
+
 std::int64_t documentBudgetMillions(const J& root)
 {
     bool ok = false;
@@ -55,8 +54,6 @@ std::int64_t settingBudgetMillions(QSettings& settings)
     const qlonglong millions = settings.value(kBudgetSettingKey, kDefaultBudgetMillions).toLongLong();
     return std::clamp<std::int64_t>(millions, 1, kMaximumBudgetMillions);
 }
-
-}  // namespace
 
 std::uint64_t& RuntimeLimits::field(int index)
 {
@@ -78,6 +75,11 @@ const std::array<RuntimeLimitInfo, 11>& runtimeLimitTable()
     return kLimitTable;
 }
 
+QString runtimeLimitSettingKey(const RuntimeLimitInfo& row)
+{
+    return QStringLiteral("limits/") + QString::fromLatin1(row.key);
+}
+
 RuntimeLimits& runtimeLimits()
 {
     static RuntimeLimits limits;
@@ -89,8 +91,8 @@ void loadRuntimeLimits(QSettings& settings)
     const RuntimeLimits defaults;
     RuntimeLimits candidate;
     for (const RuntimeLimitInfo& row : kLimitTable) {
-        const QString key = QStringLiteral("limits/") + QString::fromLatin1(row.key);
-        const QVariant stored = settings.value(key, QVariant::fromValue<qulonglong>(defaults.field(row.fieldIndex)));
+        const QVariant fallback = QVariant::fromValue<qulonglong>(defaults.field(row.fieldIndex));
+        const QVariant stored = settings.value(runtimeLimitSettingKey(row), fallback);
         bool ok = false;
         const qulonglong number = stored.toULongLong(&ok);
         if (ok && number != 0 && number <= row.maximum) candidate.field(row.fieldIndex) = number;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class QSettings;
+class QString;
 
 namespace vek {
 
@@ -37,6 +38,8 @@ struct RuntimeLimitInfo {
 };
 
 const std::array<RuntimeLimitInfo, 11>& runtimeLimitTable();
+// The settings key of a row: "limits/" and the row's key.
+QString runtimeLimitSettingKey(const RuntimeLimitInfo& row);
 
 // The current limits. Written only on the GUI thread while no run is active.
 RuntimeLimits& runtimeLimits();
@@ -44,6 +47,14 @@ void loadRuntimeLimits(QSettings& settings);
 std::uint64_t textBytesLimit();
 
 constexpr std::int64_t kUnlimitedBudget = -1;
+constexpr std::int64_t kMaximumBudgetMillions = 100000;
+// The global budget setting, in millions of AST operations.
+inline constexpr char kBudgetSettingKey[] = "executionBudgetMillions";
+// The document's own "budget_millions" when it is an integer 1..100000, else
+// 0 (the global budget applies). "budget_unlimited" is not looked at.
+std::int64_t documentBudgetMillions(const J& root);
+// The global setting (default 2) clamped to 1..100000.
+std::int64_t settingBudgetMillions(QSettings& settings);
 // The instruction budget of a document: its own, else the global setting.
 std::int64_t executionBudgetSteps(const J& root, QSettings& settings);
 

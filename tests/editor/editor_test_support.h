@@ -13,6 +13,7 @@
 
 #include "ui_editor_window.h"
 
+#include <QDialog>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -82,6 +84,13 @@ public:
         value = *integerAnswer;
         return true;
     }
+    bool askText(QWidget*, const QString& title, const QString& label, QString& text) override
+    {
+        asked << title + "|" + label;
+        if (!textAnswer) return false;
+        text = *textAnswer;
+        return true;
+    }
     bool inputItem(QWidget*, const QString& title, const QString& label, const QStringList& items, int current,
                    bool editable, QString& chosen) override
     {
@@ -91,15 +100,24 @@ public:
         chosen = take(inputAnswers);
         return true;
     }
+    // The editor's own dialogs: `dialogAnswer` plays the user on the dialog
+    // (sets its widgets) and returns its result; unset rejects.
+    int runDialog(QDialog& dialog) override
+    {
+        ++dialogsRun;
+        return dialogAnswer ? dialogAnswer(dialog) : QDialog::Rejected;
+    }
 
     // Warnings and information boxes, in order.
     std::vector<Box> boxes;
     std::vector<Box> questions;
-    // The input dialogs as "title|label|initial|minimum|maximum" and
-    // "title|label|item,item,...|current|editable" (or "|fixed").
+    // The input dialogs as "title|label|initial|minimum|maximum",
+    // "title|label" (a text) and "title|label|item,item,...|current|editable"
+    // (or "|fixed").
     QStringList asked;
     QStringList replaceAsked;
     int savePathCalls = 0;
+    int dialogsRun = 0;
     int saveQuestions = 0;
 
     std::deque<QString> openPaths;
@@ -109,8 +127,11 @@ public:
     bool stopRun = false;
     bool yes = false;
     std::optional<int> integerAnswer;
+    // The text input's answer; unset cancels.
+    std::optional<QString> textAnswer;
     // The answers of the item input dialogs in turn; an empty queue cancels.
     std::deque<QString> inputAnswers;
+    std::function<int(QDialog&)> dialogAnswer;
 
 private:
     static QString take(std::deque<QString>& queue)

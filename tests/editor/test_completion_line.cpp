@@ -130,6 +130,10 @@ TEST_F(CompletionLineTest, NothingIsOfferedOrAssistedWhileAProgramRuns)
     setCurrent(*editor, "ok");
     const int init = rowOf("init");
     startWaitingRun(*editor);
+    // The run-state display disables the table while a program runs; the
+    // completion's own guard is what is tested here.
+    editor->syncRunState();
+    table().setEnabled(true);
     vek::CompletionLine* line = editCell(init);
     ASSERT_NE(line, nullptr);
     QTest::keyClicks(line, QStringLiteral("tr"));

@@ -1,7 +1,9 @@
 #include "editor/documents/document_dialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace vek {
@@ -98,9 +100,19 @@ bool DocumentDialogs::askInteger(QWidget*, const QString&, const QString&, int, 
     return false;
 }
 
+bool DocumentDialogs::askText(QWidget*, const QString&, const QString&, QString&)
+{
+    return false;
+}
+
 bool DocumentDialogs::inputItem(QWidget*, const QString&, const QString&, const QStringList&, int, bool, QString&)
 {
     return false;
+}
+
+int DocumentDialogs::runDialog(QDialog&)
+{
+    return QDialog::Rejected;
 }
 
 bool ModalDocumentDialogs::askInteger(QWidget* parent, const QString& title, const QString& label, int initial,
@@ -112,6 +124,14 @@ bool ModalDocumentDialogs::askInteger(QWidget* parent, const QString& title, con
     return ok;
 }
 
+bool ModalDocumentDialogs::askText(QWidget* parent, const QString& title, const QString& label, QString& text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+    if (ok) text = answer;
+    return ok;
+}
+
 bool ModalDocumentDialogs::inputItem(QWidget* parent, const QString& title, const QString& label,
                                      const QStringList& items, int current, bool editable, QString& chosen)
 {
@@ -119,6 +139,11 @@ bool ModalDocumentDialogs::inputItem(QWidget* parent, const QString& title, cons
     const QString answer = QInputDialog::getItem(parent, title, label, items, current, editable, &ok);
     if (ok) chosen = answer;
     return ok;
+}
+
+int ModalDocumentDialogs::runDialog(QDialog& dialog)
+{
+    return dialog.exec();
 }
 
 }  // namespace vek

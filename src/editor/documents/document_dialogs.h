@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace vek {
@@ -36,6 +37,9 @@ public:
     // `initial`: false when cancelled. Cancels unless overridden.
     virtual bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
                             int maximum, int& value);
+    // One line of text, starting empty: false when cancelled. Cancels unless
+    // overridden.
+    virtual bool askText(QWidget* parent, const QString& title, const QString& label, QString& text);
     // One of `items`, the first preselected, none editable: false when cancelled.
     bool chooseItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                     QString& chosen)
@@ -47,6 +51,9 @@ public:
     // overridden.
     virtual bool inputItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                            int current, bool editable, QString& chosen);
+    // Runs a dialog the editor built, modally: its result, QDialog::Accepted
+    // or QDialog::Rejected. Rejects unless overridden.
+    virtual int runDialog(QDialog& dialog);
 };
 
 // The real file dialogs and message boxes.
@@ -62,8 +69,10 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
                     int maximum, int& value) override;
+    bool askText(QWidget* parent, const QString& title, const QString& label, QString& text) override;
     bool inputItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                    int current, bool editable, QString& chosen) override;
+    int runDialog(QDialog& dialog) override;
 };
 
 // A modal warning box: Warning icon, the title and text, one OK button, no

@@ -82,6 +82,8 @@ void DocumentTabs::switchTab(int index)
     }
     if (index == current_)
         return;
+    if (beforeSwitch_)
+        beforeSwitch_();
     switching_ = true;
     focusTabBar();
     saveTabState();
@@ -94,6 +96,8 @@ void DocumentTabs::switchTab(int index)
     widgets_.listingScroll->horizontalScrollBar()->setValue(tab.listingScrollX);
     widgets_.listingScroll->verticalScrollBar()->setValue(tab.listingScrollY);
     widgets_.programTree->verticalScrollBar()->setValue(tab.treeScrollY);
+    if (afterSwitch_)
+        afterSwitch_();
     switching_ = false;
 }
 

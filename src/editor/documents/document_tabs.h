@@ -87,6 +87,13 @@ public:
     // when some are still pending afterwards (the panel said why), which
     // abandons that save.
     void setPendingApplier(std::function<bool()> applyPending) { applyPending_ = std::move(applyPending); }
+    // Called around every switch to another tab: `before` while the
+    // outgoing document is still live, `after` once the new one is shown.
+    void setSwitchHooks(std::function<void()> before, std::function<void()> after)
+    {
+        beforeSwitch_ = std::move(before);
+        afterSwitch_ = std::move(after);
+    }
     void updateTabTitle();
     // The file name of `path`, or "Senza nome" / "Untitled", then " *" when modified.
     QString displayName(const QString& path, bool modified) const;
@@ -125,6 +132,8 @@ private:
     std::function<bool()> english_;
     std::function<void(const QString&)> rebuildViews_;
     std::function<bool()> applyPending_;
+    std::function<void()> beforeSwitch_;
+    std::function<void()> afterSwitch_;
     std::vector<DocumentTab> tabs_;
     J document_;
     DocumentHistory history_;

@@ -11,6 +11,7 @@
 #include "editor/window/view_zoom.h"
 #include "glyphregistry/glyph_color_settings.h"
 #include "glyphregistry/glyph_pictures.h"
+#include "libraries/authorization.h"
 #include "libraries/fixed_pitch_font.h"
 #include "vek_version.h"
 
@@ -24,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace vek {
@@ -103,9 +105,12 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     setupZoom(*form_, listing_, *zoom_);
     takeDocumentViewOutOfForm();
     documents_->newDocument();
+    // The first tab starts with the form's debugger texts; later switches clear them.
+    documents_->setSwitchHooks([this] { syncRunBeforeTabSwitch(); }, [this] { clearRunDisplay(); });
     connectDocumentCommands();
     restoreWindowLayout();
     documents_->restoreSession(settings_);
+    runStateTimer_->start();
 }
 
 // The console refers to the run session, which dies with the members, before
@@ -228,8 +233,6 @@ void Editor::connectViewCommands()
                    "Point at a glyph and hold the right mouse button (or F8); release to close."),
             kInspectorHintMillis);
     });
-    connect(form_->actionAutoValidate, &QAction::toggled, this,
-            [this](bool on) { settings_.setValue(kAutoValidateKey, on); });
     connect(form_->actionFixedCode, &QAction::toggled, this, [this] { applyCodeViewSettings(); });
     connect(form_->actionSyntaxColor, &QAction::toggled, this, [this] { applyCodeViewSettings(); });
     connect(form_->actionExit, &QAction::triggered, this, &QWidget::close);
@@ -354,6 +357,7 @@ void Editor::syncBreakpoints()
         if (document.findById(id)) nodeIds.insert(id.toStdString());
     }
     runSession_.setBreakpoints(std::move(nodeIds));
+    listing_->update();
 }
 
 void Editor::openProgram(const QString& path)
@@ -369,6 +373,7 @@ void Editor::closeEvent(QCloseEvent* event)
             return;
         }
         stopRun();
+        syncRunState();
     }
     if (!documents_->confirmQuit()) {
         event->ignore();

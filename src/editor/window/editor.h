@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -26,6 +27,10 @@ class QScrollArea;
 class Ui_EditorWindow;
 
 namespace vek {
+
+namespace library {
+class AuthorizationQuestions;
+}
 
 class CompletionDelegate;
 class DocumentTabs;
@@ -207,6 +212,7 @@ public:
     // Running and debugging (editor_run.cpp).
     // Run / Continue and the step commands: starts a run of the current
     // document after validation and the grants, or resumes a paused one.
+    // RunToNode does nothing without a selected statement.
     void runProgram(StepMode mode);
     void pauseSlot();
     void stopSlot();
@@ -215,15 +221,24 @@ public:
     // listing's execution mark, the commands' enablement and a run error's
     // problem row once per snapshot revision.
     void syncRunState();
+    // Who answers the folder and network questions before a run (modal
+    // dialogs over the window by default); tests answer them in code.
+    void setAuthorizationQuestions(std::unique_ptr<library::AuthorizationQuestions> questions);
 
     // Navigation (editor_navigation.cpp): picks a statement of the current
     // document and selects it in the tree and the listing.
     enum class NavigationMode { GoToLine = 0, FindCode = 1, Functions = 2 };
     void navigate(NavigationMode mode);
 
-    // Runtime limits and instruction budgets (editor_limits.cpp).
+    // Runtime limits and instruction budgets (editor_limits.cpp); none of
+    // them opens while a program runs.
+    // The limits dialog: after OK, the consistency check and a Yes, the
+    // limits are saved under "limits/", replace the live ones and the
+    // document is validated again.
     void showRuntimeLimitsDialog();
+    // The "executionBudgetMillions" setting, 1 to 100000.
     void showGlobalBudgetDialog();
+    // The document's own budget (-1 unlimited, 0 the global one) as one undo step.
     void showDocumentBudgetDialog();
 
 protected:
@@ -297,15 +312,38 @@ private:
     // The Problems panel's counts and gutter markers (editor_problems.cpp).
     void connectProblemsPanel();
     void showDiagnosticCounts();
+    // The Problems rows selected (in selection order), else all, one per line, to the clipboard.
+    void copyDiagnostics();
+    // Scrolls listingScroll so that the centre of the listing's current row
+    // is visible with a 40-pixel vertical margin; nothing without a current row.
+    void scrollToCurrentListingRow();
     int errorCount_ = 0;
     int warningCount_ = 0;
     std::map<int, int> diagnosticMarkers_;
 
     // Running and debugging (editor_run.cpp).
     void connectRunCommands();
+    void startProgram(StepMode mode);
+    void sizeConsoleDock();
+    void showRunStatusLine(const RunSnapshot& snapshot);
+    void reportRunError(const RunSnapshot& snapshot, int& line);
+    void enableRunCommands(const RunSnapshot& snapshot);
+    void showPausedFrame(const RunSnapshot& snapshot);
+    // The tab switch's side of the run display: the end of a run shown for
+    // the outgoing document, then the debugger texts cleared.
+    void syncRunBeforeTabSwitch();
+    void clearRunDisplay();
+    QTimer* runStateTimer_ = nullptr;
+    std::uint64_t lastRunRevision_ = 0;
+    bool runWasActive_ = false;
+    std::uint64_t reportedErrorRunId_ = 0;
+    std::unique_ptr<library::AuthorizationQuestions> authorizationQuestions_;
 
     // Navigation (editor_navigation.cpp).
     void connectNavigation();
+    // The statement picked through the dialogs: its id, empty when none.
+    QString askStatementByLine();
+    QString askStatementByLabel(NavigationMode mode);
 
     // Runtime limits and budgets (editor_limits.cpp).
     void connectLimitCommands();

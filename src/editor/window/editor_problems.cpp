@@ -6,11 +6,17 @@
 #include "editor/documents/document_tabs.h"
 #include "editor/programview/glyph_listing.h"
 #include "editor/programview/program_tree.h"
+#include "editor/window/editor_settings.h"
 #include "libraries/library_statements.h"
 
 #include "ui_editor_window.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -19,6 +25,8 @@ namespace vek {
 namespace {
 
 constexpr int kErrorSeverity = 2;
+// Vertical room kept around a row scrolled into view.
+constexpr int kRowScrollMargin = 40;
 const QColor kErrorColor(0xe3, 0x4e, 0x4e);
 const QColor kWarningColor(0xc4, 0x8a, 0x24);
 
@@ -26,6 +34,51 @@ const QColor kWarningColor(0xc4, 0x8a, 0x24);
 
 void Editor::connectProblemsPanel()
 {
+    QListWidget* list = form_->diagnosticList;
+    auto* copy = new QShortcut(QKeySequence::Copy, list, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, [this] { copyDiagnostics(); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        selectTreePath(*form_->programTree, documents_->document(), listing_, item->data(Qt::UserRole).toString());
+        scrollToCurrentListingRow();
+    });
+    connect(form_->actionAutoValidate, &QAction::toggled, this, [this](bool on) {
+        settings_.setValue(kAutoValidateKey, on);
+        if (on)
+            validateDocument();
+        else
+            markValidationPending();
+    });
+    connect(form_->actionCheckNow, &QAction::triggered, this, [this] {
+        validateDocument();
+        form_->problemsDock->show();
+        form_->problemsDock->raise();
+    });
+}
+
+void Editor::copyDiagnostics()
+{
+    const QListWidget& list = *form_->diagnosticList;
+    QList<QListWidgetItem*> rows = list.selectedItems();
+    if (rows.isEmpty()) {
+        for (int row = 0; row < list.count(); ++row)
+            rows << list.item(row);
+    }
+    QStringList texts;
+    for (const QListWidgetItem* row : rows)
+        texts << row->text();
+    QApplication::clipboard()->setText(texts.join(QLatin1Char('\n')));
+}
+
+// The row spans the listing's whole width, so its centre lies far right on a
+// wide listing: without a horizontal margin the view moves sideways only
+// when that centre is out of sight, and then no further than needed.
+void Editor::scrollToCurrentListingRow()
+{
+    const QRect row = listing_->currentRowRect();
+    if (!row.isValid())
+        return;
+    const QPoint centre = row.center();
+    form_->listingScroll->ensureVisible(centre.x(), centre.y(), 0, kRowScrollMargin);
 }
 
 bool Editor::validateDocument()
