@@ -1,21 +1,31 @@
 // Cost of the plug-in's C interface: a 512 x 512 product and a 256 x 256
 // inverse through vek_get_api and invoke (shape query and fill), beside the
 // same Eigen calls made directly on the same buffers. Goal: the interface path
-// within 1.05x of the direct call. On a shared machine compare the medians of
+// within 1.05x of the direct call. The same product called from a VEK program
+// (interpreter, run binding, both passes, result stored as a matrix64) has the
+// goal 1.10x of the direct call. On a shared machine compare the medians of
 //   bench_eigen --benchmark_repetitions=25 --benchmark_enable_random_interleaving=true
+#include "core/json_node.h"
+#include "libraries/authorization.h"
 #include "native/native_module.h"
+#include "native/run_binding.h"
+#include "runtime/runtime.h"
 #include "vek_plugin_api.h"
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
 
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -133,12 +143,87 @@ void BM_InverseDirect(benchmark::State& state)
     }
 }
 
+// The products one program run makes, so that filling its operands once
+// weighs little beside the calls.
+constexpr int kProductsPerRun = 8;
+
+void BM_MultiplyDirectRepeated(benchmark::State& state)
+{
+    const RowMajorMatrix a = sample(kProductOrder, kProductOrder, 1), b = sample(kProductOrder, kProductOrder, 2);
+    std::vector<double> out(std::size_t(kProductOrder * kProductOrder));
+    for (auto _ : state) {
+        for (int i = 0; i < kProductsPerRun; ++i) {
+            OutputView(out.data(), kProductOrder, kProductOrder).noalias() =
+                InputView(a.data(), kProductOrder, kProductOrder) * InputView(b.data(), kProductOrder, kProductOrder);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
+// Every trust question answered Yes, as a user loading the library would.
+class AnswerYes : public vek::library::AuthorizationQuestions {
+public:
+    QString chooseFolder(const QString&) override { return {}; }
+    bool askYesNo(const QString&, const QString&) override { return true; }
+    void warn(const QString&, const QString& text) override
+    {
+        std::fprintf(stderr, "bench_eigen: %s\n", text.toLocal8Bit().constData());
+    }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<int> askInteger(const QString&, const QString&, int, int, int) override { return {}; }
+};
+
+std::string matrixFill(const char* id)
+{
+    const std::string order = std::to_string(kProductOrder);
+    return std::string(R"({"kind":"fill","id":")") + id + R"(","type":"matrix64","dims":[)"
+           + R"({"kind":"literal","id":")" + id + R"(-r","type":"int64","value":")" + order + R"("},)"
+           + R"({"kind":"literal","id":")" + id + R"(-c","type":"int64","value":")" + order + R"("}],)"
+           + R"("value":{"kind":"literal","id":")" + id + R"(-v","type":"float64","value":0.5}})";
+}
+
+// p = a * b, kProductsPerRun times, on 512 x 512 matrix64 values.
+vek::J productProgram()
+{
+    const std::string text = R"({"schema":"vek.ast","version":1,"functions":[],"body":[)"
+        R"({"kind":"declare","id":"a","name":"a","type":"matrix64","init":)" + matrixFill("a-init") + "},"
+        R"({"kind":"declare","id":"b","name":"b","type":"matrix64","init":)" + matrixFill("b-init") + "},"
+        R"({"kind":"declare","id":"p","name":"p","type":"matrix64","init":)" + matrixFill("p-init") + "},"
+        R"({"kind":"flow.for","id":"loop","var":"i","from":{"kind":"literal","id":"from","type":"int64","value":"1"},)"
+        R"("to":{"kind":"literal","id":"to","type":"int64","value":")" + std::to_string(kProductsPerRun) + R"("},)"
+        R"("body":[{"kind":"ext.call","id":"call","operation":"ext.eigen.multiply",)"
+        R"("args":[{"kind":"var","id":"call-a","name":"a"},{"kind":"var","id":"call-b","name":"b"}],)"
+        R"("target":{"kind":"var","id":"call-p","name":"p"}}]}]})";
+    return vek::readJson(QJsonValue(QJsonDocument::fromJson(QByteArray::fromStdString(text)).object()));
+}
+
+void BM_MultiplyFromProgram(benchmark::State& state)
+{
+    const vek::J program = productProgram();
+    AnswerYes answers;
+    vek::library::FileServices services;
+    // The folder of libraries the build fills, VEK_Eigen among them.
+    const QString libraries = QFileInfo(QFileInfo(QStringLiteral(VEK_EIGEN_PLUGIN)).absolutePath()).absolutePath();
+    if (!vek::native::bindNativeCalls(answers, program, {libraries, {}}, services)) {
+        state.SkipWithError("binding failed");
+        return;
+    }
+    for (auto _ : state) {
+        vek::Runtime runtime(~0ull);
+        runtime.services = services;
+        runtime.run(program, [](const std::string&, bool) {});
+    }
+}
+
 // With --benchmark_repetitions, the fastest repetition is the one least
 // disturbed by other load on the machine.
 double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 BENCHMARK(BM_MultiplyThroughInvoke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_MultiplyDirect)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_MultiplyFromProgram)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_MultiplyDirectRepeated)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_InverseThroughInvoke)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_InverseDirect)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 

@@ -13,10 +13,11 @@ namespace {
 // Plain text, so that a folder name cannot pass for markup and hide the path
 // being confirmed.
 int execBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-            QMessageBox::StandardButtons buttons)
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
     return box.exec();
 }
 
@@ -35,7 +36,9 @@ bool AuthorizationDialogs::askYesNo(const QString& title, const QString& text)
 {
     if (!platformShowsWindows())
         return false;
-    return execBox(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // A grant is never given by a stray Enter.
+    return execBox(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void AuthorizationDialogs::warn(const QString& title, const QString& text)

@@ -3,46 +3,50 @@
 #include "console/native_run_binding.h"
 
 #include "console/message_box.h"
-#include "core/json_node.h"
-#include "libraries/host_services.h"
-
-#include <QString>
-
-#include <set>
-#include <string>
+#include "glyphregistry/glyph_catalog.h"
+#include "libraries/authorization.h"
+#include "native/library_scan.h"
+#include "native/run_binding.h"
 
 namespace vek {
 namespace {
 
-void collectNativeOperations(const J& node, std::set<std::string>& operations)
-{
-    if (node.member("kind").text == "ext.call")
-        operations.insert(node.member("operation").text);
-    for (const J& item : node.items)
-        collectNativeOperations(item, operations);
-    for (const auto& entry : node.members)
-        collectNativeOperations(entry.second, operations);
-}
+// The binding's questions as the caller answers them; each refusal is also
+// written to standard error as one line, so that scripts running --run see
+// why nothing ran.
+class EchoedRefusals : public library::AuthorizationQuestions {
+public:
+    explicit EchoedRefusals(library::AuthorizationQuestions& questions) : questions_(questions) {}
+
+    QString chooseFolder(const QString& title) override { return questions_.chooseFolder(title); }
+    bool askYesNo(const QString& title, const QString& text) override { return questions_.askYesNo(title, text); }
+    void warn(const QString& title, const QString& text) override
+    {
+        writeMessageLine(stderr, text);
+        questions_.warn(title, text);
+    }
+    std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override
+    {
+        return questions_.askText(title, label, initial);
+    }
+    std::optional<int> askInteger(const QString& title, const QString& label, int initial, int minimum,
+                                  int maximum) override
+    {
+        return questions_.askInteger(title, label, initial, minimum, maximum);
+    }
+
+private:
+    library::AuthorizationQuestions& questions_;
+};
 
 }  // namespace
 
-bool showNativeWarning(QWidget* parent, const QString& message)
+bool bindNativeLibrariesForRun(library::AuthorizationQuestions& questions, const J& program,
+                               library::FileServices& services)
 {
-    showEntryWarning(message, parent);
-    return false;
-}
-
-// Until native libraries can be bound, no library offers any operation: a
-// program that calls one is refused as the binding refuses an operation it
-// cannot resolve, naming the first in id order.
-bool bindNativeLibrariesForRun(QWidget* parent, const J& program, library::FileServices&)
-{
-    if (!program.containsKind("ext.call"))
-        return true;
-    std::set<std::string> operations;
-    collectNativeOperations(program, operations);
-    return showNativeWarning(parent, QStringLiteral("Unavailable, ambiguous or incompatible native operation: ")
-                                         + QString::fromStdString(*operations.begin()));
+    EchoedRefusals echoed(questions);
+    return native::bindNativeCalls(echoed, program, {native::applicationLibrariesFolder(), reservedGlyphIds()},
+                                   services);
 }
 
 }  // namespace vek

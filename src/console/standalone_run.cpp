@@ -111,7 +111,7 @@ int runStandaloneRun(const J& tree, const QString& documentPath, bool closeAtEnd
     AuthorizationDialogs questions;
     if (!library::authorizeFolders(questions, tree, services))
         return kExitRefused;
-    if (!bindNativeLibrariesForRun(nullptr, tree, services))
+    if (!bindNativeLibrariesForRun(questions, tree, services))
         return kExitRefused;
 
     // Declared so that they are destroyed timer first, then console, then session.

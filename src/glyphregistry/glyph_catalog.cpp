@@ -1,5 +1,6 @@
 #include "glyphregistry/glyph_catalog.h"
 
+#include "glyphregistry/core_glyph_order.h"
 #include "glyphregistry/glyph_data_resource.h"
 
 #include <QFile>
@@ -22,6 +23,22 @@ NativeGlyphMap& nativeGlyphEntries()
 {
     static NativeGlyphMap entries;
     return entries;
+}
+
+NativeArgumentCountMap& nativeArgumentCounts()
+{
+    static NativeArgumentCountMap counts;
+    return counts;
+}
+
+std::set<std::string> reservedGlyphIds()
+{
+    std::set<std::string> ids;
+    for (const QJsonValue& element : catalogObject().value(QLatin1String("glyphs")).toArray())
+        ids.insert(element.toObject().value(QLatin1String("id")).toString().toStdString());
+    for (const CoreGlyphEntry& entry : coreGlyphOrder()) ids.insert(entry.key);
+    ids.erase(std::string());
+    return ids;
 }
 
 QJsonObject parseCatalogText(const QByteArray& text)

@@ -6,12 +6,23 @@
 #include <QMap>
 #include <QString>
 
+#include <set>
+#include <string>
+
 namespace vek {
 
 // Native operation id to its glyph entry, rebuilt whenever the libraries are
 // rescanned. GUI thread only.
 using NativeGlyphMap = QMap<QString, QJsonObject>;
 NativeGlyphMap& nativeGlyphEntries();
+// Native operation id to its number of parameters, for the operations that
+// have a glyph entry; the node factory gives a new call that many arguments.
+using NativeArgumentCountMap = QMap<QString, int>;
+NativeArgumentCountMap& nativeArgumentCounts();
+
+// The ids no native operation may take: every catalog glyph id and every
+// built-in glyph key of the palettes.
+std::set<std::string> reservedGlyphIds();
 
 // The embedded catalog ":/data/catalog.json", loaded on the first call and
 // shared read-only afterwards; empty when it is missing or does not parse.

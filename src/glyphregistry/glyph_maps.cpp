@@ -62,6 +62,7 @@ GlyphMaps buildGlyphMaps(bool english, bool dark)
     GlyphMaps maps;
     const QJsonArray glyphs = catalogObject().value(QStringLiteral("glyphs")).toArray();
     for (const QJsonValue& glyph : glyphs) addEntry(maps, glyph.toObject(), english, dark);
+    for (const QJsonObject& entry : nativeGlyphEntries()) addEntry(maps, entry, english, dark);
     return maps;
 }
 

@@ -21,8 +21,9 @@ struct GlyphMaps {
 // own ("expr." followed by the name), in palette order.
 const QStringList& expressionFunctionNames();
 
-// One label, icon and help card for every entry of the embedded catalog. The
-// icons hold glyphIconSvgText of their entry. Needs a GUI application.
+// One label, icon and help card for every entry of the embedded catalog and
+// every native glyph entry. The icons hold glyphIconSvgText of their entry
+// (a native entry's own picture, unchanged). Needs a GUI application.
 GlyphMaps buildGlyphMaps(bool english, bool dark);
 
 // The icons the listing draws in front of tokens of a line text: the logic

@@ -1,6 +1,7 @@
 #include "glyphs/palette_lists.h"
 
 #include "glyphregistry/core_glyph_order.h"
+#include "glyphregistry/glyph_catalog.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -69,6 +70,8 @@ void fillGlyphPalettes(QListWidget& core, QListWidget& libraries, const GlyphMap
         appendItem(entry.library ? libraries : core, maps.icons.value(key), maps.labels.value(key, key), key,
                    maps.tips.value(key));
     }
+    for (const QString& key : nativeGlyphEntries().keys())
+        appendItem(libraries, maps.icons.value(key), maps.labels.value(key, key), key, maps.tips.value(key));
 }
 
 void buildOperatorPalette(QListWidget& operators, const GlyphMaps& maps, bool english)

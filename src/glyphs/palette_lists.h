@@ -7,7 +7,8 @@ class QListWidget;
 namespace vek {
 
 // Clears both lists and appends one item per built-in glyph of the core glyph
-// order: Libraries glyphs to `libraries`, the others to `core`. Each item has
+// order: Libraries glyphs to `libraries`, the others to `core`; then one item
+// per native glyph entry, by key, at the end of `libraries`. Each item has
 // the key's icon, label (the key itself without one) and help card as
 // tooltip, and the key in its user data role (256).
 void fillGlyphPalettes(QListWidget& core, QListWidget& libraries, const GlyphMaps& maps);

@@ -191,6 +191,7 @@ void executeNativeCall(Runtime& runtime, const CodeNode& node)
     const std::vector<NativeMatrix> operands = nativeOperands(runtime, node.list, clock, audit);
 
     clock.restart();
+    runtime.setLocation(node);  // the service's errors stop the run at this statement, not at its last operand
     const std::string& operation = node.source->member(keys::kOperation).text;
     NativeMatrix result = withRunErrors(
         runtime, [&] { return runtime.services.nativeCall(operation, operands, runtime.cancelHook); });

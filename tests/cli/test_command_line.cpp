@@ -160,6 +160,8 @@ const CommandLineCase kWindowModeCases[] = {
     {"run_refuses_native_operations", {"--run", fixture("native_call.vek"), "--close"}, 3, "",
      "Unavailable, ambiguous or incompatible native operation: ext.alpha.invert\n"},
     {"run_cannot_ask_for_a_folder_offscreen", {"--run", fixture("reads_file.vek"), "--close"}, 3, "", ""},
+    {"run_cannot_ask_to_load_a_native_library_offscreen",
+     {"--run", QStringLiteral(VEK_EXAMPLES "/matrix_eigen.vek"), "--close"}, 3, "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowModeCommandLine, ::testing::ValuesIn(kWindowModeCases),

@@ -75,6 +75,11 @@ public:
         questions.push_back({title, text});
         return yes;
     }
+    bool askWarningYesNo(QWidget*, const QString& title, const QString& text) override
+    {
+        questions.push_back({title, text});
+        return yes;
+    }
     bool askInteger(QWidget*, const QString& title, const QString& label, int initial, int minimum, int maximum,
                     int& value) override
     {

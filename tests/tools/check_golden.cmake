@@ -2,12 +2,14 @@
 # NAME.out byte for byte, the last stderr line with NAME.status ("Completed"
 # without one) and the exit code with what that status implies.
 #   cmake -DRUNNER=<vek_run_document> -DPROGRAM=<dir>/NAME.vek [-DEXPECTED=<dir>] [-DWORK_DIR=<dir>]
+#         [-DLIBRARIES_DIR=<dir>]
 #         -P check_golden.cmake
 # The expected files NAME.out, NAME.status, NAME.in (console input), NAME.keys
 # (typed keys) and NAME.args (extra arguments) are read from EXPECTED, by
 # default the program's own folder. An @FOLDER@ in NAME.args stands for a
 # fresh, empty folder under WORK_DIR; after the run every file in the folder
-# NAME.written must be found in it with the same contents.
+# NAME.written must be found in it with the same contents. An @LIBRARIES@
+# stands for LIBRARIES_DIR, the folder of the native libraries built.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(name "${PROGRAM}" NAME_WE)
@@ -33,6 +35,12 @@ if(EXISTS "${base}.args")
     file(REMOVE_RECURSE "${folder}")
     file(MAKE_DIRECTORY "${folder}")
     string(REPLACE "@FOLDER@" "\"${folder}\"" extra "${extra}")
+  endif()
+  if(extra MATCHES "@LIBRARIES@")
+    if(NOT DEFINED LIBRARIES_DIR)
+      message(FATAL_ERROR "${name}: NAME.args uses @LIBRARIES@ but no LIBRARIES_DIR was given")
+    endif()
+    string(REPLACE "@LIBRARIES@" "\"${LIBRARIES_DIR}\"" extra "${extra}")
   endif()
   separate_arguments(extra UNIX_COMMAND "${extra}")
   list(APPEND arguments ${extra})

@@ -1,5 +1,5 @@
 // vek_run_document PROGRAM.vek [--input FILE] [--keys FILE] [--folder DIR] [--endpoint IP:PORT]
-//                  [--budget-millions N] [--frames] [--screen]
+//                  [--libraries DIR] [--budget-millions N] [--frames] [--screen]
 //
 // Runs one program document through a run session as the stand-alone run
 // does, without windows: stdout receives exactly what the console's output
@@ -12,7 +12,9 @@
 // the command line: each --folder answers the next folder question (a second
 // one is the report folder of a program that lists and writes), every Yes/No
 // question is answered Yes, and --endpoint answers the address and the port.
-// A question without an answer is cancelled.
+// A question without an answer is cancelled. The native operations the
+// program calls are bound to the libraries of --libraries (none without it),
+// each library's trust question answered Yes like the others.
 //
 // --keys types the key codes of FILE (tools/run_views.h) into the key queue,
 // in order, once the program has used a key statement; a program reading
@@ -22,8 +24,10 @@
 #include "core/check_context.h"
 #include "core/json_node.h"
 #include "debugsession/run_session.h"
+#include "glyphregistry/glyph_catalog.h"
 #include "libraries/authorization.h"
 #include "libraries/library_statements.h"
+#include "native/run_binding.h"
 #include "platform/regular_file_reader.h"
 #include "tools/run_views.h"
 #include "values/runtime_limits.h"
@@ -58,7 +62,7 @@ enum ExitCode : int { kExitCompleted = 0, kExitNotCompleted = 1, kExitUnusable =
 const char* const kCompleted = "Completed";
 const char* const kUsage =
     "usage: vek_run_document PROGRAM.vek [--input FILE] [--keys FILE] [--folder DIR] [--endpoint IP:PORT]"
-    " [--budget-millions N] [--frames] [--screen]";
+    " [--libraries DIR] [--budget-millions N] [--frames] [--screen]";
 constexpr std::uint64_t kMaxBudgetMillions = 100000;
 constexpr auto kPollInterval = std::chrono::milliseconds(1);
 
@@ -66,6 +70,7 @@ struct Options {
     QString programPath;
     QString inputPath;
     QString keysPath;
+    QString librariesFolder;
     bool showFrames = false;
     bool showScreen = false;
     std::uint64_t budgetMillions = 0;  // 0: the document's budget, else the default setting
@@ -127,7 +132,7 @@ bool parseArguments(const QStringList& words, Options& options, std::string& pro
         }
         const bool takesValue = word == QLatin1String("--input") || word == QLatin1String("--keys")
             || word == QLatin1String("--folder") || word == QLatin1String("--endpoint")
-            || word == QLatin1String("--budget-millions");
+            || word == QLatin1String("--libraries") || word == QLatin1String("--budget-millions");
         if (!takesValue) {
             if (word.startsWith(QLatin1String("--")) || !options.programPath.isEmpty()) {
                 problem = "Unexpected argument: " + word.toStdString();
@@ -145,6 +150,8 @@ bool parseArguments(const QStringList& words, Options& options, std::string& pro
             options.inputPath = value;
         if (word == QLatin1String("--keys"))
             options.keysPath = value;
+        if (word == QLatin1String("--libraries"))
+            options.librariesFolder = value;
         if (word == QLatin1String("--budget-millions")) {
             bool ok = false;
             options.budgetMillions = value.toULongLong(&ok);
@@ -347,7 +354,9 @@ int main(int argc, char** argv)
 
     vek::library::FileServices services;
     CommandLineAnswers answers(options);
-    if (!vek::library::authorizeFolders(answers, tree, services)) {
+    const vek::native::LibraryScanSetup libraries{options.librariesFolder, vek::reservedGlyphIds()};
+    if (!vek::library::authorizeFolders(answers, tree, services)
+        || !vek::native::bindNativeCalls(answers, tree, libraries, services)) {
         std::fprintf(stderr, "Authorization refused\n");
         return kExitRefused;
     }

@@ -95,6 +95,19 @@ bool ModalDocumentDialogs::askYesNo(QWidget* parent, const QString& title, const
     return askQuestion(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool DocumentDialogs::askWarningYesNo(QWidget*, const QString&, const QString&)
+{
+    return false;
+}
+
+bool ModalDocumentDialogs::askWarningYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool DocumentDialogs::askInteger(QWidget*, const QString&, const QString&, int, int, int, int&)
 {
     return false;

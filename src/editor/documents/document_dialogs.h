@@ -33,6 +33,9 @@ public:
     virtual void inform(QWidget* parent, const QString& title, const QString& text) = 0;
     // A question with Yes and No: true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A warning with Yes and No, No the default, in plain text: true for
+    // Yes. Answers No unless overridden.
+    virtual bool askWarningYesNo(QWidget* parent, const QString& title, const QString& text);
     // An integer from minimum to maximum in steps of 1, starting at
     // `initial`: false when cancelled. Cancels unless overridden.
     virtual bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
@@ -67,6 +70,7 @@ public:
     void warn(QWidget* parent, const QString& title, const QString& text) override;
     void inform(QWidget* parent, const QString& title, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    bool askWarningYesNo(QWidget* parent, const QString& title, const QString& text) override;
     bool askInteger(QWidget* parent, const QString& title, const QString& label, int initial, int minimum,
                     int maximum, int& value) override;
     bool askText(QWidget* parent, const QString& title, const QString& label, QString& text) override;

@@ -1,6 +1,7 @@
 #include "editor/editing/node_factory.h"
 
 #include "expression/expression_parser.h"
+#include "glyphregistry/glyph_catalog.h"
 #include "libraries/drawing.h"
 #include "libraries/network.h"
 #include "libraries/terminal.h"
@@ -210,12 +211,6 @@ void fillTaskBlock(J& node)
 
 }  // namespace
 
-const std::map<QString, int>& nativeArgumentCounts()
-{
-    static const std::map<QString, int> none;
-    return none;
-}
-
 bool isCollectionOperationKind(const std::string& kind)
 {
     return kind == "op.copy" || kind == "op.move" || kind == "op.delete" || kind == "op.find" ||
@@ -234,8 +229,9 @@ void setExpressionField(J& node, const std::string& field, const QString& expres
 
 J make(const QString& key)
 {
-    const auto native = nativeArgumentCounts().find(key);
-    if (native != nativeArgumentCounts().end()) return nativeCall(key, native->second);
+    const NativeArgumentCountMap& nativeCounts = nativeArgumentCounts();
+    const auto native = nativeCounts.constFind(key);
+    if (native != nativeCounts.constEnd()) return nativeCall(key, native.value());
 
     const bool declaration = key.startsWith(QLatin1String("data."));
     J node = newNode(declaration ? QStringLiteral("declare") : key);

@@ -4,18 +4,14 @@
 
 #include <QString>
 
-#include <map>
 #include <string>
 
 namespace vek {
 
-// Native operation id to its number of parameters, for the operations the
-// loaded native libraries offer. Empty while no native library is loaded.
-const std::map<QString, int>& nativeArgumentCounts();
-
 // The statement a glyph inserts: a node of the glyph's kind, with a fresh id
-// and default operands the user then edits. Never fails: a key outside every
-// table gives a node with only "kind" and "id".
+// and default operands the user then edits; a native operation listed in
+// nativeArgumentCounts gives an "ext.call" with that many arguments. Never
+// fails: a key outside every table gives a node with only "kind" and "id".
 J make(const QString& key);
 
 // node[field] := the text as a JSON string.

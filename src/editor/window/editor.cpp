@@ -11,6 +11,7 @@
 #include "editor/window/view_zoom.h"
 #include "glyphregistry/glyph_color_settings.h"
 #include "glyphregistry/glyph_pictures.h"
+#include "native/library_scan.h"
 #include "libraries/authorization.h"
 #include "libraries/fixed_pitch_font.h"
 #include "vek_version.h"
@@ -72,7 +73,8 @@ QString textIn(bool english, const char* italian, const char* englishText)
 Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     : form_(std::make_unique<Ui_EditorWindow>()),
       settings_(kSettingsOrganization, kSettingsApplication),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<ModalDocumentDialogs>())
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<ModalDocumentDialogs>()),
+      librariesFolder_(native::applicationLibrariesFolder())
 {
     form_->setupUi(this);
     setWindowTitle(QStringLiteral("VEK IDE ") + QString::fromLatin1(kVersion));
@@ -100,6 +102,7 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     connectRunCommands();
     connectNavigation();
     connectLimitCommands();
+    connectLibraryCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
     setupZoom(*form_, listing_, *zoom_);

@@ -78,11 +78,16 @@ public:
     GlyphListing& listing() { return *listing_; }
     // Icons, labels and help cards of every glyph in the current language and theme.
     const GlyphMaps& glyphMaps() const { return glyphMaps_; }
-    // The palettes (editor_palettes.cpp): rebuilds the glyph maps for the
-    // current language and theme, hands the listing its token icons and
-    // rebuilds its rows, then refills the Core, Libraries and Operators lists
-    // and the on-screen keyboard's glyph buttons.
+    // The palettes (editor_palettes.cpp): reads the native glyph entries of
+    // the libraries folder again, rebuilds the glyph maps for the current
+    // language and theme, hands the listing its token icons and rebuilds its
+    // rows, then refills the Core, Libraries and Operators lists and the
+    // on-screen keyboard's glyph buttons.
     void rebuildPalettes();
+    // The libraries folder the palettes and the Library Manager read: the one
+    // beside the executable unless set. Takes effect at the next rebuild.
+    void setLibrariesFolder(const QString& folder) { librariesFolder_ = folder; }
+    const QString& librariesFolder() const { return librariesFolder_; }
 
     // Source zoom (listing and tree) and palette zoom, in percent, 50 to 250.
     int sourceZoom() const;
@@ -241,6 +246,11 @@ public:
     // The document's own budget (-1 unlimited, 0 the global one) as one undo step.
     void showDocumentBudgetDialog();
 
+    // The Libraries menu (editor_libraries.cpp).
+    // The Library Manager over the window in its language, unless a program
+    // runs; afterwards the native glyph entries and the palettes are rebuilt.
+    void openLibraryManager();
+
 protected:
     // Asks about a running program and every modified tab, then writes the
     // session and the window layout.
@@ -347,6 +357,7 @@ private:
 
     // Runtime limits and budgets (editor_limits.cpp).
     void connectLimitCommands();
+    void connectLibraryCommands();
 
     std::unique_ptr<Ui_EditorWindow> form_;
     QSettings settings_;
@@ -357,6 +368,7 @@ private:
     GlyphListing* listing_ = nullptr;
     ViewZoom* zoom_ = nullptr;
     GlyphMaps glyphMaps_;
+    QString librariesFolder_;
 };
 
 }  // namespace vek

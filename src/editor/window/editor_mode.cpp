@@ -1,6 +1,7 @@
 // The editor mode of the command line: the Editor window until it is closed.
 #include "console/window_modes.h"
 #include "editor/window/editor.h"
+#include "editor/window/library_manager.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int runEditorMode(const QString& documentPath)
     if (!documentPath.isEmpty())
         editor.openProgram(documentPath);
     editor.show();
+    autoloadApprovedLibraries(&editor);
     return QApplication::exec();
 }
 

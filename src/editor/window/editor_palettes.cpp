@@ -2,6 +2,7 @@
 // palette lists built from them.
 #include "editor/programview/glyph_listing.h"
 #include "editor/window/editor.h"
+#include "glyphregistry/library_glyphs.h"
 #include "glyphs/palette_lists.h"
 
 #include "ui_editor_window.h"
@@ -12,6 +13,7 @@ namespace vek {
 
 void Editor::rebuildPalettes()
 {
+    registerLibraryGlyphs(librariesFolder_);
     glyphMaps_ = buildGlyphMaps(isEnglish(), form_->actionDark->isChecked());
     listing_->tokenIcons = listingTokenIcons(glyphMaps_);
     listing_->rebuildRows();

@@ -122,7 +122,7 @@ void Editor::startProgram(StepMode mode)
     library::FileServices services;
     if (!library::authorizeFolders(*authorizationQuestions_, document, services))
         return;
-    if (!bindNativeLibrariesForRun(this, document, services))
+    if (!bindNativeLibrariesForRun(*authorizationQuestions_, document, services))
         return;
 
     form_->consoleDock->setWindowTitle(QStringLiteral("Smart Console \u2014 ")

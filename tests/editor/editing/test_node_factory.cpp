@@ -6,6 +6,7 @@
 #include "expression/expression_parser.h"
 #include "expression/expression_printer.h"
 #include "glyphregistry/core_glyph_order.h"
+#include "glyphregistry/glyph_catalog.h"
 #include "libraries/library_statements.h"
 #include "editing_documents.h"
 
@@ -174,6 +175,17 @@ TEST(NodeFactory, NoNativeOperationsWhileNoLibraryIsLoaded)
 {
     EXPECT_TRUE(nativeArgumentCounts().empty());
     EXPECT_EQ(J::memberText(make(QStringLiteral("eigen.inverse")), "kind"), "eigen.inverse");
+}
+
+TEST(NodeFactory, ANativeOperationGivesACallWithOneArgumentPerParameter)
+{
+    nativeArgumentCounts() = {{QStringLiteral("ext.eigen.solve"), 2}, {QStringLiteral("ext.eigen.norm"), 1}};
+    EXPECT_EQ(describeFields(make(QStringLiteral("ext.eigen.solve"))),
+              "args=[a0, a1] kind='ext.call' operation='ext.eigen.solve' target=result");
+    EXPECT_EQ(describeFields(make(QStringLiteral("ext.eigen.norm"))),
+              "args=[a0] kind='ext.call' operation='ext.eigen.norm' target=result");
+    nativeArgumentCounts().clear();
+    EXPECT_EQ(J::memberText(make(QStringLiteral("ext.eigen.solve")), "kind"), "ext.eigen.solve");
 }
 
 
