@@ -20,12 +20,6 @@ namespace {
 const std::string kDatabaseType = "database";
 const std::string kStringType = "string";
 
-const J& argumentAt(const J& node, std::size_t position)
-{
-    const NodeItems<J>& args = node.member(keys::kArgs).items;
-    return position < args.size() ? args[position] : nullNode();
-}
-
 std::size_t columnCount(const Value& schema)
 {
     return schema.elementCount() / 2;
@@ -48,11 +42,6 @@ const Value& schemaOrEmpty(const Value& database)
     return database.elementCount() == 0 ? noSchema : database.elements().front();
 }
 
-const std::string& columnType(const Value& schema, std::size_t column)
-{
-    return schema.elements()[2 * column + 1].text();
-}
-
 std::size_t findColumn(const Value& schema, const std::string& name, const RuntimeCallbacks& callbacks)
 {
     const std::vector<Value>& pairs = schema.elements();
@@ -67,17 +56,18 @@ namespace {
 // Field `column` of row `row` (counted from 0), which the caller has bounded.
 const Value& fieldAt(const Value& database, std::size_t row, std::size_t column, const RuntimeCallbacks& callbacks)
 {
-    const std::vector<Value>& fields = database.elements()[row + 1].elements();
-    if (column >= fields.size()) callbacks.raise("Invalid database payload");
+    const NumberSpan<Value> fields = database.elements()[row + 1].heldValues();
+    if (column >= fields.size) callbacks.raise("Invalid database payload");
     return fields[column];
 }
 
 // ---- Functions ----
 
-Value createDatabase(const J& node, const RuntimeCallbacks& callbacks)
+Value createDatabase(const NodeOperands& operands)
 {
+    const std::size_t count = operands.argumentCount();
     std::vector<Value> texts;
-    for (const J& arg : node.member(keys::kArgs).items) texts.push_back(callbacks.evaluate(arg));
+    for (std::size_t position = 0; position < count; ++position) texts.push_back(operands.evaluateArgument(position));
     Value schema;
     schema.setElements(std::move(texts));
     Value database;
@@ -110,11 +100,11 @@ Value readField(const std::string& kind, const Value& database, const Value& sch
 }
 
 // The database operand is evaluated, not copied: it shares the variable's rows.
-Value queryDatabase(const std::string& kind, const J& node, const RuntimeCallbacks& callbacks)
+Value queryDatabase(const std::string& kind, const NodeOperands& operands, const RuntimeCallbacks& callbacks)
 {
-    const Value database = callbacks.evaluate(argumentAt(node, 0));
-    const Value first = callbacks.evaluate(argumentAt(node, 1));
-    const Value second = callbacks.evaluate(argumentAt(node, 2));
+    const Value database = operands.evaluateArgument(0);
+    const Value first = operands.evaluateArgument(1);
+    const Value second = operands.evaluateArgument(2);
     const Value& schema = schemaOf(database, callbacks);
     const bool search = kind == "db_find";
     const std::size_t column = findColumn(schema, search ? first.text() : second.text(), callbacks);
@@ -195,42 +185,41 @@ std::string inferDatabaseBuiltin(CheckContext& context, const J& node)
 
 // Every field is checked before the row is appended, so a failing insertion
 // leaves the database as it was.
-void executeDatabaseInsert(const J& node, const RuntimeCallbacks& callbacks)
+void executeDatabaseInsert(const NodeOperands& operands, const RuntimeCallbacks& callbacks)
 {
-    const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
+    const ValueReference target = operands.resolveTarget();
     if (!target.writable) callbacks.raise("Read-only database");
     const Value& database = callbacks.element(target);
     // A shared copy: the schema's elements outlive any detach while the fields are evaluated.
     const Value schema = schemaOf(database, callbacks);
-    const NodeItems<J>& args = node.member(keys::kArgs).items;
-    if (args.size() != columnCount(schema)) callbacks.raise("Database record field count mismatch");
+    const std::size_t count = operands.argumentCount();
+    if (count != columnCount(schema)) callbacks.raise("Database record field count mismatch");
     const std::uint64_t requested = database.elementCount();
     const RuntimeLimits& limits = runtimeLimits();
     if (requested > limits.databaseRows)
         callbacks.raise("Database row limit exceeded: requested " + std::to_string(requested) + ", maximum " +
                         std::to_string(limits.databaseRows));
 
-    std::vector<Value> fields;
-    fields.reserve(args.size());
-    for (std::size_t column = 0; column < args.size(); ++column) {
-        Value field = callbacks.evaluate(args[column]);
+    // The row is a record: its fields and their block are one allocation.
+    Value row;
+    Value* fields = row.makeRecord(count);
+    for (std::size_t column = 0; column < count; ++column) {
+        Value& field = fields[column];
+        field = operands.evaluateArgument(column);
         const std::string& type = columnType(schema, column);
         if (field.type != type) callbacks.raise("Database record field type mismatch");
         if (type == kStringType && field.text().size() > limits.databaseFieldBytes)
             callbacks.raise("Database string limit exceeded");
-        fields.push_back(std::move(field));
     }
-    Value row;
-    row.setElements(std::move(fields));
     // Taken again: evaluating the fields may have moved the elements the first reference pointed into.
     callbacks.element(target).mutableElements().push_back(std::move(row));
 }
 
-Value evalDatabaseBuiltin(const J& node, const RuntimeCallbacks& callbacks)
+Value evalDatabaseBuiltin(const J& node, const NodeOperands& operands, const RuntimeCallbacks& callbacks)
 {
     const std::string& kind = node.member(keys::kKind).text;
-    if (kind == kDatabaseType) return createDatabase(node, callbacks);
-    return queryDatabase(kind, node, callbacks);
+    if (kind == kDatabaseType) return createDatabase(operands);
+    return queryDatabase(kind, operands, callbacks);
 }
 
 }  // namespace vek::library

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libraries/library_callbacks.h"
+#include "libraries/node_operands.h"
 
 #include <cstddef>
 #include <string>
@@ -17,7 +18,11 @@ namespace vek::library {
 const Value& schemaOf(const Value& database, const RuntimeCallbacks& callbacks);
 // The schema, or one without columns when the value has none.
 const Value& schemaOrEmpty(const Value& database);
-const std::string& columnType(const Value& schema, std::size_t column);
+// Inline: an insertion reads it for every field.
+inline const std::string& columnType(const Value& schema, std::size_t column)
+{
+    return schema.elements()[2 * column + 1].text();
+}
 // The index of the first column of that name among the schema's complete
 // name and type pairs (a trailing name without its type is no column); fails
 // with "Unknown database column: " + name when there is none.
@@ -27,7 +32,7 @@ void checkDatabaseInsert(CheckContext& context, const J& node);
 // Type of a "database", "db_find" or db accessor expression.
 std::string inferDatabaseBuiltin(CheckContext& context, const J& node);
 
-void executeDatabaseInsert(const J& node, const RuntimeCallbacks& callbacks);
-Value evalDatabaseBuiltin(const J& node, const RuntimeCallbacks& callbacks);
+void executeDatabaseInsert(const NodeOperands& operands, const RuntimeCallbacks& callbacks);
+Value evalDatabaseBuiltin(const J& node, const NodeOperands& operands, const RuntimeCallbacks& callbacks);
 
 }  // namespace vek::library

@@ -82,7 +82,7 @@ void MutationOp::check(CheckContext& context, const J& node) const
     }
 }
 
-void MutationOp::execute(const J& node, const RuntimeCallbacks& callbacks,
+void MutationOp::execute(const J& node, const NodeOperands& operands, const RuntimeCallbacks& callbacks,
                          const decltype(FileServices::textRaster)& textRaster) const
 {
     switch (family) {
@@ -91,11 +91,11 @@ void MutationOp::execute(const J& node, const RuntimeCallbacks& callbacks,
     case StatementFamily::Manipulation:
         return executeManipulation(node, callbacks);
     case StatementFamily::Database:
-        return executeDatabaseInsert(node, callbacks);
+        return executeDatabaseInsert(operands, callbacks);
     case StatementFamily::Tree:
         return executeTreeAdd(node, callbacks);
     case StatementFamily::List:
-        return executeListOp(name, push, node, callbacks);
+        return executeListOp(name, push, operands, callbacks);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "libraries/host_services.h"
 #include "libraries/library_callbacks.h"
+#include "libraries/node_operands.h"
 
 #include <cstdint>
 #include <string>
@@ -30,8 +31,9 @@ struct MutationOp {
 
     // Routes the statement to its family's validation half.
     void check(CheckContext& context, const J& node) const;
-    // Routes the statement to its family's run-time half.
-    void execute(const J& node, const RuntimeCallbacks& callbacks,
+    // Routes the statement to its family's run-time half, which reads the
+    // node's target, value and arguments from operands.
+    void execute(const J& node, const NodeOperands& operands, const RuntimeCallbacks& callbacks,
                  const decltype(FileServices::textRaster)& textRaster) const;
 };
 

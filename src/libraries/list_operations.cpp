@@ -18,9 +18,9 @@ void popLast(Value& list, const RuntimeCallbacks& callbacks)
 }
 
 // The count is read before mutableElements(), so a refused append never detaches a shared list.
-void appendValue(const J& node, const ValueReference& target, const RuntimeCallbacks& callbacks)
+void appendValue(const NodeOperands& operands, const ValueReference& target, const RuntimeCallbacks& callbacks)
 {
-    Value item = callbacks.evaluate(node.member(keys::kValue));
+    Value item = operands.evaluateValue();
     Value& list = callbacks.element(target);
     if (list.elementCount() >= runtimeLimits().containerNodes) callbacks.raise("List limit exceeded");
     list.mutableElements().push_back(std::move(item));
@@ -46,12 +46,12 @@ void checkListOp(const std::string&, bool push, CheckContext& context, const J& 
     if (push) context.expectType(node, element, context.expressionType(node.member(keys::kValue)));
 }
 
-void executeListOp(const std::string&, bool push, const J& node, const RuntimeCallbacks& callbacks)
+void executeListOp(const std::string&, bool push, const NodeOperands& operands, const RuntimeCallbacks& callbacks)
 {
-    const ValueReference target = callbacks.resolve(node.member(keys::kTarget));
+    const ValueReference target = operands.resolveTarget();
     if (!target.writable) callbacks.raise("Read-only list");
     if (push)
-        appendValue(node, target, callbacks);
+        appendValue(operands, target, callbacks);
     else
         popLast(callbacks.element(target), callbacks);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libraries/library_callbacks.h"
+#include "libraries/node_operands.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,6 @@ struct ListOperationInfo {
 const std::vector<ListOperationInfo>& listOperationTable();
 
 void checkListOp(const std::string& name, bool push, CheckContext& context, const J& node);
-void executeListOp(const std::string& name, bool push, const J& node, const RuntimeCallbacks& callbacks);
+void executeListOp(const std::string& name, bool push, const NodeOperands& operands, const RuntimeCallbacks& callbacks);
 
 }  // namespace vek::library

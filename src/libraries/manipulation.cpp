@@ -5,6 +5,7 @@
 #include "core/member_keys.h"
 #include "core/type_strings.h"
 #include "libraries/database_operations.h"
+#include "libraries/integer_sort.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -75,7 +76,8 @@ const Value kMissingMember;
 // Field or node member `slot` of a record; every record the families make has it.
 const Value& memberAt(const Value& record, std::size_t slot)
 {
-    return slot < record.elementCount() ? record.elements()[slot] : kMissingMember;
+    const NumberSpan<Value> members = record.heldValues();
+    return slot < members.size ? members[slot] : kMissingMember;
 }
 
 // How the elements of a collection, or their fields, are compared.
@@ -127,6 +129,17 @@ void stableSortDirected(std::vector<Entry>& entries, bool ascending, Less less)
         std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return less(b, a); });
 }
 
+// Payloads that equal each other are the same value, so only their order counts.
+template <typename Payload>
+void sortPayloadsDirected(std::vector<Payload>& payloads, bool ascending)
+{
+    if constexpr (std::is_same_v<Payload, std::int64_t>) {
+        sortInt64(payloads, ascending);
+    } else {
+        stableSortDirected(payloads, ascending, std::less<Payload>());
+    }
+}
+
 bool isPlainScalar(const Value& value)
 {
     return value.text().empty() && !value.buffer() && value.elementCount() == 0;
@@ -144,7 +157,7 @@ bool sortPayloads(std::vector<Value>& items, bool ascending, Read read, Write wr
         if (!isPlainScalar(item)) return false;
         payloads.push_back(read(item));
     }
-    stableSortDirected(payloads, ascending, std::less<Payload>());
+    sortPayloadsDirected(payloads, ascending);
     for (std::size_t i = 0; i < items.size(); ++i) write(items[i], payloads[i]);
     return true;
 }
@@ -172,7 +185,7 @@ template <typename Number>
 void sortHeldNumbers(Value& collection, NumberSpan<Number> held, bool ascending)
 {
     std::vector<Number> numbers(held.begin(), held.end());
-    stableSortDirected(numbers, ascending, std::less<Number>());
+    sortPayloadsDirected(numbers, ascending);
     if constexpr (std::is_same_v<Number, double>) {
         collection.setFloat64Elements(std::move(numbers));
     } else {
@@ -275,15 +288,37 @@ std::vector<Value> keptNumbers(const Value& numbers, const FilterComparison& fil
     return kept;
 }
 
+// filterMatches of an int64 key against an int64 filter value.
+bool integerPasses(Comparison comparison, std::int64_t key, std::int64_t wanted)
+{
+    switch (comparison) {
+    case Comparison::Equal: return key == wanted;
+    case Comparison::NotEqual: return key != wanted;
+    case Comparison::Less: return key < wanted;
+    case Comparison::Greater: return key > wanted;
+    case Comparison::LessEqual: return key <= wanted;
+    case Comparison::GreaterEqual: break;
+    }
+    return key >= wanted;
+}
+
 // Items [0, first) unchanged, then every later item whose key passes the filter,
 // in order. The passing positions are gathered first, so that the result is
-// allocated once, at its size.
+// allocated once, at its size. Int64 keys of an int64 filter are compared as
+// numbers; any other key goes through filterMatches, which also refuses it.
 std::vector<Value> keptItems(const std::vector<Value>& items, std::size_t first, const FilterComparison& filter,
                              const KeyOf& keyOf)
 {
+    const TypeName integer = commonTypes().int64;
+    const bool integerFilter = filter.value.type == integer;
+    const Comparison comparison = comparisonOf(filter.comparison);
+    const std::int64_t wanted = filter.value.intValue();
     std::vector<std::size_t> passing;
     for (std::size_t i = first; i < items.size(); ++i) {
-        if (filterMatches(filter, keyOf(items[i]))) passing.push_back(i);
+        const Value& key = keyOf(items[i]);
+        const bool passes = integerFilter && key.type == integer ? integerPasses(comparison, key.intValue(), wanted)
+                                                                 : filterMatches(filter, key);
+        if (passes) passing.push_back(i);
     }
     std::vector<Value> kept;
     kept.reserve(first + passing.size());

@@ -4,6 +4,7 @@
 #include "libraries/math_operations.h"
 #include "libraries/text_operations.h"
 #include "libraries/tree_operations.h"
+#include "runtime/compiled_operands.h"
 #include "runtime/kind_codes.h"
 #include "core/member_keys.h"
 #include "runtime/run_errors.h"
@@ -157,8 +158,10 @@ Value Runtime::evaluateCoded(const CodeNode& node)
         break;
     }
     const KindEntry& row = *node.kindRef.row;
-    if (row.databaseFunction)
-        return withRunErrors(*this, [&] { return library::evalDatabaseBuiltin(*node.source, callbacks_); });
+    if (row.databaseFunction) {
+        const CompiledOperands operands(*this, node);
+        return withRunErrors(*this, [&] { return library::evalDatabaseBuiltin(*node.source, operands, callbacks_); });
+    }
     if (node.kind == KindCode::Tree || row.treeAccessor)
         return withRunErrors(*this, [&] { return library::evalTreeBuiltin(*node.source, callbacks_); });
     raiseError("Unsupported expression: " + row.name);
@@ -257,9 +260,9 @@ Value Runtime::evaluateDatabaseField(const CodeNode& node)
     const std::size_t columnIndex = library::findColumn(library::schemaOrEmpty(database), column, callbacks_);
     const std::vector<Value>& records = database.elements();
     if (row < 0 || static_cast<std::uint64_t>(row) >= records.size() - 1) raiseError("Invalid database row");
-    const std::vector<Value>& fields = records[static_cast<std::size_t>(row) + 1].elements();
+    const NumberSpan<Value> fields = records[static_cast<std::size_t>(row) + 1].heldValues();
     const auto expected = fieldColumnTypes.find(*node.id);
-    if (columnIndex >= fields.size() || expected == fieldColumnTypes.end() ||
+    if (columnIndex >= fields.size || expected == fieldColumnTypes.end() ||
         fields[columnIndex].type != expected->second)
         raiseError("Database schema changed: field type mismatch");
     return fields[columnIndex];

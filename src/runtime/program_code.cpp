@@ -216,7 +216,7 @@ CodeNode& ProgramCode::Compiler::newNode(const J& source)
     CodeNode& code = code_.nodes_.emplace_back();
     code.source = &source;
     code.id = &source.member(keys::kId).text;
-    code_.byNode_[&source] = &code;
+    code_.byNode_.assign(&source, &code);
     return code;
 }
 
@@ -249,13 +249,13 @@ void ProgramCode::Compiler::remaining(const J& source)
 {
     for (const auto& [key, value] : source.members) {
         if (value.type != J::Type::Object && value.type != J::Type::Array) continue;
-        if (code_.byNode_.count(&value) != 0) continue;
+        if (code_.byNode_.contains(&value)) continue;
         if (value.type == J::Type::Object) {
             node(value);
             continue;
         }
         for (const J& item : value.items) {
-            if (item.type == J::Type::Object && code_.byNode_.count(&item) == 0) node(item);
+            if (item.type == J::Type::Object && !code_.byNode_.contains(&item)) node(item);
         }
     }
 }
@@ -358,11 +358,16 @@ void ProgramCode::Compiler::compileStatementKind(const J& source, CodeNode& code
     default:
         break;
     }
-    code.child[0] = member(source, kExpr);
-    if (!isPresent(*code.child[0])) code.child[0] = member(source, kTarget);
+    code.statement = library::libraryStatementDescriptor(code.kindRef);
+    if (code.statement) {
+        code.child[0] = member(source, kTarget);
+        code.child[1] = member(source, kValue);
+    } else {
+        code.child[0] = member(source, kExpr);
+        if (!isPresent(*code.child[0])) code.child[0] = member(source, kTarget);
+    }
     const J& args = source.member(kArgs);
     if (args.type == J::Type::Array) list(code, args);
-    code.statement = library::libraryStatementDescriptor(code.kindRef);
 }
 
 // The bounds are outside the loop variable's scope, the body inside it.
@@ -434,8 +439,7 @@ const FunctionCode* ProgramCode::findFunction(const std::string& name) const
 
 const CodeNode* ProgramCode::nodeOf(const J& node) const
 {
-    const auto found = byNode_.find(&node);
-    return found == byNode_.end() ? nullptr : found->second;
+    return byNode_.find(&node);
 }
 
 std::uint32_t ProgramCode::mainSlot(const std::string& name)

@@ -3,13 +3,13 @@
 #include "core/json_node.h"
 #include "core/kind_table.h"
 #include "runtime/kind_codes.h"
+#include "runtime/node_index.h"
 #include "values/value.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,12 +73,14 @@ extern const CodeNode kAbsentNode;
 //   fill                               list dims, child[0] value
 //   list, array                        list items
 //   functions with "args", net.*, term.*, ext.call   list args, child[0] target
+//   library statements (list.*, db.insert, ...)   child[0] target, child[1] value, list args
 //   io.input                           child[0] target, child[1] prompt
 //   sys.progress                       child[0] current, child[1] total
 //   fn.timer                           child[0] target
 //   a block of statements              list the statements; slots [slot, slotEnd) are its declarations'
-// The library families read their members from `source` and reach the
-// compiled form of a member through ProgramCode::nodeOf.
+// The library families take the target, value and arguments of their node
+// in these places (CompiledOperands); any other member they read from
+// `source` and reach its compiled form through ProgramCode::nodeOf.
 struct CodeNode {
     KindCode kind = KindCode::None;
     OutsideKind outside = OutsideKind::None;
@@ -163,7 +165,7 @@ private:
     std::deque<Value> constants_;
     std::deque<FunctionCode> functions_;
     std::map<std::string, const FunctionCode*> functionsByName_;
-    std::unordered_map<const J*, const CodeNode*> byNode_;
+    NodeIndex byNode_;
     FunctionCode main_;
     FunctionCode process_;
     // The names of the main frame's slots for compileDetached.

@@ -6,6 +6,7 @@
 #include "libraries/library_statements.h"
 #include "libraries/network.h"
 #include "libraries/terminal.h"
+#include "runtime/compiled_operands.h"
 #include "runtime/kind_codes.h"
 #include "core/member_keys.h"
 #include "runtime/run_errors.h"
@@ -164,7 +165,10 @@ void executeRouted(Runtime& runtime, const CodeNode& node)
     }
     if (kind.isFileOperation()) return executeFile(runtime, node, text);
     if (const library::MutationOp* row = node.statement) {
-        withRunErrors(runtime, [&] { row->execute(*node.source, runtime.callbacks(), runtime.services.textRaster); });
+        const CompiledOperands operands(runtime, node);
+        withRunErrors(runtime, [&] {
+            row->execute(*node.source, operands, runtime.callbacks(), runtime.services.textRaster);
+        });
         return;
     }
     runtime.raiseError("Unsupported statement: " + text);

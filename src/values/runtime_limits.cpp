@@ -125,9 +125,10 @@ std::uint64_t memoryEstimate(const Value& value)
 {
     constexpr std::uint64_t kRecordBytes = 128;
     if (value.holdsNumbers()) return kRecordBytes + sizeof(std::int64_t) * value.elementCount();
-    const auto& elements = value.elements();
-    std::uint64_t estimate = kRecordBytes + kRecordBytes * elements.capacity();
-    for (const Value& element : elements) estimate += memoryEstimate(element) - kRecordBytes;
+    // A record is sized exactly, as a vector reserved to its count would be.
+    const std::size_t capacity = value.holdsRecord() ? value.elementCount() : value.elements().capacity();
+    std::uint64_t estimate = kRecordBytes + kRecordBytes * capacity;
+    for (const Value& element : value.heldValues()) estimate += memoryEstimate(element) - kRecordBytes;
     if (const numeric::Buffer* buffer = value.buffer()) estimate += sizeof(double) * buffer->data.capacity();
     return estimate;
 }

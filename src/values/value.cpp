@@ -6,8 +6,12 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <locale>
+#include <memory>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 namespace vek {
 
@@ -21,6 +25,7 @@ void releasePayload(const ValuePayload* payload) noexcept
     case ValuePayload::Kind::Elements: delete static_cast<const ElementsPayload*>(payload); return;
     case ValuePayload::Kind::Int64Numbers: delete static_cast<const NumbersPayload<std::int64_t>*>(payload); return;
     case ValuePayload::Kind::Float64Numbers: delete static_cast<const NumbersPayload<double>*>(payload); return;
+    case ValuePayload::Kind::Record: RecordPayload::destroy(static_cast<const RecordPayload*>(payload)); return;
     case ValuePayload::Kind::Buffer: delete static_cast<const numeric::Buffer*>(payload); return;
     }
 }
@@ -85,18 +90,52 @@ std::vector<Value> numbersAsValues(const std::vector<Number>& numbers)
     return values;
 }
 
-template <typename Number>
-const std::vector<Value>& valuesOf(const NumbersPayload<Number>& block)
+std::vector<Value> asValueVector(const NumbersPayload<std::int64_t>& block)
+{
+    return numbersAsValues(block.numbers);
+}
+
+std::vector<Value> asValueVector(const NumbersPayload<double>& block)
+{
+    return numbersAsValues(block.numbers);
+}
+
+std::vector<Value> asValueVector(const RecordPayload& block)
+{
+    return std::vector<Value>(block.fields(), block.fields() + block.count);
+}
+
+// The packed block's elements as values, made once and kept with the block.
+template <typename Block>
+const std::vector<Value>& valuesOf(const Block& block)
 {
     std::vector<Value>* made = block.asValues.load(std::memory_order_acquire);
     if (made) return *made;
-    auto* fresh = new std::vector<Value>(numbersAsValues(block.numbers));
+    auto* fresh = new std::vector<Value>(asValueVector(block));
     if (block.asValues.compare_exchange_strong(made, fresh, std::memory_order_acq_rel)) return *fresh;
     delete fresh;
     return *made;
 }
 
 }  // namespace
+
+RecordPayload* RecordPayload::make(std::size_t count)
+{
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("record too long");
+    void* memory = ::operator new(sizeof(RecordPayload) + count * sizeof(Value));
+    auto* block = new (memory) RecordPayload(static_cast<std::uint32_t>(count));
+    std::uninitialized_default_construct_n(block->fields(), count);
+    return block;
+}
+
+void RecordPayload::destroy(const RecordPayload* block) noexcept
+{
+    auto* owned = const_cast<RecordPayload*>(block);
+    std::destroy_n(owned->fields(), owned->count);
+    delete owned->asValues.load(std::memory_order_relaxed);
+    owned->~RecordPayload();
+    ::operator delete(owned);
+}
 
 // The numbers of elements when every one fits, packed into a new block.
 template <typename Number>
@@ -109,12 +148,13 @@ ValuePayload* Value::packedNumbers(const std::vector<Value>& elements)
     return new NumbersPayload<Number>(std::move(numbers));
 }
 
-const std::vector<Value>& Value::elementsOfNumbers() const
+const std::vector<Value>& Value::elementsOfPacked() const
 {
     const ValuePayload* held = payload();
     switch (held->kind()) {
     case ValuePayload::Kind::Int64Numbers: return valuesOf(*static_cast<const Int64Numbers*>(held));
     case ValuePayload::Kind::Float64Numbers: return valuesOf(*static_cast<const Float64Numbers*>(held));
+    case ValuePayload::Kind::Record: return valuesOf(*static_cast<const RecordPayload*>(held));
     default: return noElements();
     }
 }
@@ -122,32 +162,52 @@ const std::vector<Value>& Value::elementsOfNumbers() const
 namespace {
 
 // A sole holder's values move over; others keep theirs.
-template <typename Number>
-std::vector<Value> takeValues(NumbersPayload<Number>& block)
+template <typename Block>
+std::vector<Value> takeValues(Block& block)
 {
     if (block.soleHolder()) {
         std::unique_ptr<std::vector<Value>> made(block.asValues.exchange(nullptr));
         if (made) return std::move(*made);
     }
-    return numbersAsValues(block.numbers);
+    return asValueVector(block);
+}
+
+bool isPacked(const ValuePayload* held)
+{
+    switch (held->kind()) {
+    case ValuePayload::Kind::Int64Numbers:
+    case ValuePayload::Kind::Float64Numbers:
+    case ValuePayload::Kind::Record: return true;
+    default: return false;
+    }
 }
 
 }  // namespace
 
-void Value::unpackNumbers()
+void Value::unpackElements()
 {
     ValuePayload* held = ownPayload();
-    std::vector<Value> values = held->kind() == ValuePayload::Kind::Int64Numbers
-                                    ? takeValues(*static_cast<Int64Numbers*>(held))
-                                    : takeValues(*static_cast<Float64Numbers*>(held));
+    std::vector<Value> values;
+    switch (held->kind()) {
+    case ValuePayload::Kind::Int64Numbers: values = takeValues(*static_cast<Int64Numbers*>(held)); break;
+    case ValuePayload::Kind::Float64Numbers: values = takeValues(*static_cast<Float64Numbers*>(held)); break;
+    default: values = takeValues(*static_cast<RecordPayload*>(held)); break;
+    }
     replacePayload(new ElementsPayload(std::move(values)));
+}
+
+Value* Value::makeRecord(std::size_t count)
+{
+    RecordPayload* block = RecordPayload::make(count);
+    replacePayload(block);
+    return block->fields();
 }
 
 std::vector<Value>& Value::mutableElements()
 {
     ValuePayload* held = ownPayload();
-    if (held && holdsNumbers()) {
-        unpackNumbers();
+    if (held && isPacked(held)) {
+        unpackElements();
     } else if (!held || held->kind() != ValuePayload::Kind::Elements) {
         replacePayload(new ElementsPayload());
     } else if (!held->soleHolder()) {
@@ -176,13 +236,12 @@ void Value::compactElements()
     if (packed) replacePayload(packed);
 }
 
-Value Value::elementValue(std::size_t index) const
+Value Value::elementValueOfOthers(std::size_t index) const
 {
     const ValuePayload* held = payload();
-    if (held && held->kind() == ValuePayload::Kind::Int64Numbers)
-        return numberValue(static_cast<const Int64Numbers*>(held)->numbers[index]);
     if (held && held->kind() == ValuePayload::Kind::Float64Numbers)
         return numberValue(static_cast<const Float64Numbers*>(held)->numbers[index]);
+    if (held && held->kind() == ValuePayload::Kind::Record) return static_cast<const RecordPayload*>(held)->fields()[index];
     return elements()[index];
 }
 
@@ -216,7 +275,7 @@ bool Value::appendNumber(const Value& element)
     return true;
 }
 
-void Value::setElementValue(std::size_t index, Value element)
+void Value::setElementValueOfOthers(std::size_t index, Value element)
 {
     const ValuePayload* held = payload();
     if (held && held->kind() == ValuePayload::Kind::Int64Numbers && setNumberAt<std::int64_t>(index, element)) return;
@@ -235,7 +294,7 @@ void Value::appendElement(Value element)
 void Value::removeLastElement()
 {
     const ValuePayload* held = payload();
-    if (!held || held->kind() == ValuePayload::Kind::Elements) return mutableElements().pop_back();
+    if (!held || !holdsNumbers()) return mutableElements().pop_back();
     const auto dropLast = [](auto* block) {
         block->numbers.pop_back();
         if (std::vector<Value>* values = block->asValues.load(std::memory_order_relaxed)) values->pop_back();

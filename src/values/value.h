@@ -19,7 +19,7 @@ class Buffer;
 template <typename Number>
 struct NumbersPayload;
 
-// A read-only view of contiguous numbers.
+// A read-only view of contiguous numbers, or of values (heldValues).
 template <typename Number>
 struct NumberSpan {
     const Number* data = nullptr;
@@ -119,6 +119,19 @@ public:
     // Replaces the heap payload by these elements without copying the vector;
     // an int64[] or float64[] value whose elements all fit keeps them as numbers.
     void setElements(std::vector<Value> elements);
+    // Replaces the heap payload by a record: count fresh elements held in the
+    // payload block itself, one allocation for a database row. Returns them
+    // for the caller to fill before the value is copied or read. A record reads
+    // like any elements; writing one makes it an ordinary elements payload.
+    Value* makeRecord(std::size_t count);
+    bool holdsRecord() const noexcept
+    {
+        const ValuePayload* held = payload();
+        return held && held->kind() == ValuePayload::Kind::Record;
+    }
+    // The elements held as values, read in place without making any: those of
+    // an elements payload or a record, none for numbers or other payloads.
+    inline NumberSpan<Value> heldValues() const noexcept;
 
     // The element API, whichever way the elements are held. An index must be
     // below elementCount().
@@ -131,10 +144,10 @@ public:
                         held->kind() == ValuePayload::Kind::Float64Numbers);
     }
     // A copy of element index: a scalar for numbers.
-    Value elementValue(std::size_t index) const;
+    inline Value elementValue(std::size_t index) const;
     // Makes element index this value, detaching shared elements first; a
     // value that is not a number of the array's kind turns the numbers into values.
-    void setElementValue(std::size_t index, Value element);
+    inline void setElementValue(std::size_t index, Value element);
     void appendElement(Value element);
     void removeLastElement();
     // The numbers of an int64[] or float64[] array held as numbers, else empty.
@@ -177,12 +190,16 @@ private:
     static_assert(alignof(ValuePayload) > kScalarKindMask, "the scalar kind fits below a block's address");
 
     static const std::string& noText() noexcept;
+    // What elementValue and setElementValue leave to out-of-line code: every
+    // read but of int64 numbers, every write but to a sole holder's unviewed int64 numbers.
+    Value elementValueOfOthers(std::size_t index) const;
+    void setElementValueOfOthers(std::size_t index, Value element);
     static const std::vector<Value>& noElements() noexcept;
     // elements() of a payload that is no Elements block.
-    const std::vector<Value>& elementsOfNumbers() const;
-    inline std::size_t numberCount() const noexcept;
-    // Turns held numbers into an Elements block, detached.
-    void unpackNumbers();
+    const std::vector<Value>& elementsOfPacked() const;
+    inline std::size_t packedCount() const noexcept;
+    // Turns held numbers or a record into an Elements block, detached.
+    void unpackElements();
     // An element stored as a number reads back as exactly this value: the
     // scalar type, its number (or none yet) and no heap payload.
     static bool numberFits(const Value& element, std::int64_t& number) noexcept
@@ -269,12 +286,52 @@ struct NumbersPayload final : ValuePayload {
     mutable std::atomic<std::vector<Value>*> asValues{nullptr};
 };
 
+// The block of a record: its count of values follows it in the same
+// allocation. Its elements as a vector, once asked for, are kept beside them,
+// as for numbers; a record is never written in place.
+struct RecordPayload final : ValuePayload {
+    // A block of count default values.
+    static RecordPayload* make(std::size_t count);
+    static void destroy(const RecordPayload* block) noexcept;
+    RecordPayload(const RecordPayload&) = delete;
+    RecordPayload& operator=(const RecordPayload&) = delete;
+
+    Value* fields() noexcept { return reinterpret_cast<Value*>(this + 1); }
+    const Value* fields() const noexcept { return reinterpret_cast<const Value*>(this + 1); }
+
+    // A database row has at most a few thousand fields. First, so that it
+    // may share the base's padding.
+    std::uint32_t count;
+    // Made at most once while shared.
+    mutable std::atomic<std::vector<Value>*> asValues{nullptr};
+
+private:
+    explicit RecordPayload(std::uint32_t fieldCount) noexcept : ValuePayload(Kind::Record), count(fieldCount) {}
+    ~RecordPayload() = default;
+};
+static_assert(sizeof(RecordPayload) % alignof(Value) == 0, "the fields follow the block aligned");
+
 inline const std::vector<Value>& Value::elements() const
 {
     const ValuePayload* held = payload();
     if (!held) return noElements();
     return held->kind() == ValuePayload::Kind::Elements ? static_cast<const ElementsPayload*>(held)->elements
-                                                        : elementsOfNumbers();
+                                                        : elementsOfPacked();
+}
+
+inline NumberSpan<Value> Value::heldValues() const noexcept
+{
+    const ValuePayload* held = payload();
+    if (!held) return {};
+    if (held->kind() == ValuePayload::Kind::Elements) {
+        const auto& elements = static_cast<const ElementsPayload*>(held)->elements;
+        return {elements.data(), elements.size()};
+    }
+    if (held->kind() == ValuePayload::Kind::Record) {
+        const auto* record = static_cast<const RecordPayload*>(held);
+        return {record->fields(), record->count};
+    }
+    return {};
 }
 
 inline NumberSpan<std::int64_t> Value::int64Elements() const noexcept
@@ -293,12 +350,39 @@ inline NumberSpan<double> Value::float64Elements() const noexcept
     return {numbers.data(), numbers.size()};
 }
 
-inline std::size_t Value::numberCount() const noexcept
+// Inline for int64 numbers, which loops over arrays read and write by the million.
+inline Value Value::elementValue(std::size_t index) const
+{
+    const ValuePayload* held = payload();
+    if (held && held->kind() == ValuePayload::Kind::Int64Numbers) {
+        Value number;
+        number.assignInt64(static_cast<const NumbersPayload<std::int64_t>*>(held)->numbers[index]);
+        return number;
+    }
+    return elementValueOfOthers(index);
+}
+
+inline void Value::setElementValue(std::size_t index, Value element)
+{
+    ValuePayload* held = ownPayload();
+    std::int64_t number = 0;
+    if (held && held->kind() == ValuePayload::Kind::Int64Numbers && held->soleHolder() && numberFits(element, number)) {
+        auto* block = static_cast<NumbersPayload<std::int64_t>*>(held);
+        if (!block->asValues.load(std::memory_order_relaxed)) {
+            block->numbers[index] = number;
+            return;
+        }
+    }
+    setElementValueOfOthers(index, std::move(element));
+}
+
+inline std::size_t Value::packedCount() const noexcept
 {
     const ValuePayload* held = payload();
     switch (held->kind()) {
     case ValuePayload::Kind::Int64Numbers: return static_cast<const NumbersPayload<std::int64_t>*>(held)->numbers.size();
     case ValuePayload::Kind::Float64Numbers: return static_cast<const NumbersPayload<double>*>(held)->numbers.size();
+    case ValuePayload::Kind::Record: return static_cast<const RecordPayload*>(held)->count;
     default: return 0;
     }
 }
@@ -308,7 +392,7 @@ inline std::size_t Value::elementCount() const noexcept
     const ValuePayload* held = payload();
     if (!held) return 0;
     return held->kind() == ValuePayload::Kind::Elements ? static_cast<const ElementsPayload*>(held)->elements.size()
-                                                        : numberCount();
+                                                        : packedCount();
 }
 
 // Equality of two values of one scalar type, judged by the first one's type:

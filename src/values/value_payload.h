@@ -8,12 +8,13 @@
 namespace vek {
 
 // The heap part of a value: its text, its elements, the numbers of an int64[]
-// or float64[] array or its numeric buffer, one block kind per payload kind. Every copy of a value holds the same block
+// or float64[] array, the fields of a record or its numeric buffer, one block
+// kind per payload kind. Every copy of a value holds the same block
 // and counts itself in it; a writer detaches a block that others still hold.
 // The count is atomic because parallel branches share values.
 class ValuePayload {
 public:
-    enum class Kind : std::uint8_t { Text, Elements, Int64Numbers, Float64Numbers, Buffer };
+    enum class Kind : std::uint8_t { Text, Elements, Int64Numbers, Float64Numbers, Record, Buffer };
 
     explicit ValuePayload(Kind kind) noexcept : kind_(kind) {}
     // A copy is a new block with one holder.

@@ -55,7 +55,7 @@ public:
         if (kind == "var") return *variables.at(node.member("name").text);
         if (kind == "neg") return negated(evaluate(node.member("expr")));
         if (kind == "literal") return literal(node);
-        return vek::library::evalDatabaseBuiltin(node, callbacks_);
+        return vek::library::evalDatabaseBuiltin(node, vek::library::MemberOperands(node, callbacks_), callbacks_);
     }
 
     // Runs "db.insert" on the variable with the fields given as expression texts.
@@ -65,7 +65,7 @@ public:
         for (const std::string& field : fields) args.push_back(parse(field));
         const J statement = object({{"kind", str("db.insert")}, {"id", str("s1")},
                                     {"target", parse(name)}, {"args", array(std::move(args))}});
-        vek::library::executeDatabaseInsert(statement, callbacks_);
+        vek::library::executeDatabaseInsert(vek::library::MemberOperands(statement, callbacks_), callbacks_);
     }
 
     std::size_t rows(const std::string& name) const { return variables.at(name)->elementCount() - 1; }

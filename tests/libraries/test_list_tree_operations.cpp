@@ -140,7 +140,8 @@ public:
     {
         static const decltype(vek::library::FileServices::textRaster) noTextRaster;
         try {
-            vek::library::findOperationInfo(node.member("kind").text)->execute(node, callbacks, noTextRaster);
+            vek::library::findOperationInfo(node.member("kind").text)
+                ->execute(node, vek::library::MemberOperands(node, callbacks), callbacks, noTextRaster);
         } catch (const vek::RuntimeError& error) {
             return error.what();
         }

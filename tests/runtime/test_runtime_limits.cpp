@@ -206,6 +206,17 @@ TEST(MemoryEstimate, CountsRecordsCapacityAndBuffers)
     EXPECT_EQ(vek::memoryEstimate(nested), 128u + 256u + 384u);
 
     EXPECT_EQ(vek::memoryEstimate(vek::makeMatrix64(2, 3, 0.0)), 128u + 48u);
+
+    // A record (a database row) costs what the same elements in an exactly sized vector do.
+    Value record;
+    Value* fields = record.makeRecord(2);
+    fields[0] = flat;
+    fields[1] = vek::makeInt64Value(5);
+    Value sameAsVector;
+    sameAsVector.setElements({flat, vek::makeInt64Value(5)});
+    EXPECT_EQ(vek::memoryEstimate(record), vek::memoryEstimate(sameAsVector));
+    EXPECT_EQ(vek::memoryEstimate(record), 128u + 256u + 384u);
+    EXPECT_TRUE(record.holdsRecord());
 }
 
 }  // namespace

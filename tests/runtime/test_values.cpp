@@ -483,6 +483,17 @@ TEST(NumberArrays, ElementWritesCopyOnWriteAndKeepEveryReaderConsistent)
     EXPECT_EQ(soleView[0].floatValue(), 2.5);
     EXPECT_TRUE(sole.holdsNumbers());
 
+    // A sole holder's int64 numbers are written in place, before and after a view is made.
+    Value integers = arrayOf("int64[]", {intElement(1), intElement(2)});
+    const std::int64_t* storage = integers.int64Elements().data;
+    integers.setElementValue(0, intElement(10));
+    EXPECT_EQ(integers.int64Elements().data, storage);
+    const std::vector<Value>& integersView = integers.elements();
+    EXPECT_EQ(integersView[0].intValue(), 10);
+    integers.setElementValue(1, intElement(20));
+    EXPECT_EQ(integersView[1].intValue(), 20);
+    EXPECT_EQ(elementShown(integers, 1), "int64:20");
+
     // A value that is no number of the array's kind turns the numbers into values.
     Value mixed = arrayOf("int64[]", {intElement(7), intElement(8)});
     mixed.setElementValue(0, textValue("string", "seven"));
@@ -524,22 +535,96 @@ TEST(NumberArrays, AppendRemoveFillCompactAndUnpackKeepTheElements)
     EXPECT_EQ(strings.elements()[1].text(), "s");
 }
 
+// A record of these fields.
+Value recordOf(std::vector<Value> fields)
+{
+    Value record;
+    Value* slots = record.makeRecord(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) slots[i] = std::move(fields[i]);
+    return record;
+}
+
+// Numbers and records make their vector view on first request, on whichever thread asks.
 TEST(NumberArrays, ElementsOfASharedArrayAreMadeOnceForReadersOnManyThreads)
 {
     std::vector<Value> items;
     for (std::int64_t i = 0; i < 1000; ++i) items.push_back(intElement(i));
-    const Value array = arrayOf("int64[]", std::move(items));
-    std::vector<const std::vector<Value>*> seen(4);
-    std::vector<std::thread> readers;
-    for (std::size_t t = 0; t < seen.size(); ++t) {
-        readers.emplace_back([&array, &seen, t] {
-            const Value copy = array;
-            seen[t] = &copy.elements();
-        });
+    for (const Value& packed : {arrayOf("int64[]", items), recordOf(items)}) {
+        std::vector<const std::vector<Value>*> seen(4);
+        std::vector<std::thread> readers;
+        for (std::size_t t = 0; t < seen.size(); ++t) {
+            readers.emplace_back([&packed, &seen, t] {
+                const Value copy = packed;
+                seen[t] = &copy.elements();
+            });
+        }
+        for (std::thread& reader : readers) reader.join();
+        for (const auto* view : seen) EXPECT_EQ(view, &packed.elements());
+        EXPECT_EQ(packed.elements()[999].intValue(), 999);
     }
-    for (std::thread& reader : readers) reader.join();
-    for (const auto* view : seen) EXPECT_EQ(view, &array.elements());
-    EXPECT_EQ(array.elements()[999].intValue(), 999);
+}
+
+// ---- Records: elements held in their payload block ----
+
+TEST(Records, ReadLikeElementsWithoutMakingThem)
+{
+    const Value record = recordOf({intElement(7), textValue("string", "seven")});
+    ASSERT_TRUE(record.holdsRecord());
+    EXPECT_FALSE(record.holdsNumbers());
+    ASSERT_EQ(record.elementCount(), 2u);
+    const vek::NumberSpan<Value> held = record.heldValues();
+    ASSERT_EQ(held.size, 2u);
+    EXPECT_EQ(held[0].intValue(), 7);
+    EXPECT_EQ(held[1].text(), "seven");
+    EXPECT_EQ(elementShown(record, 1), "string:seven");
+    // The vector view is made once, kept, and reads the same fields.
+    const std::vector<Value>& viewed = record.elements();
+    EXPECT_EQ(&viewed, &record.elements());
+    ASSERT_EQ(viewed.size(), 2u);
+    EXPECT_EQ(viewed[1].text(), "seven");
+    // Other payloads hold no values to read in place.
+    EXPECT_TRUE(arrayOf("int64[]", {intElement(1)}).heldValues().empty());
+    EXPECT_EQ(arrayOf("list<int64>", {intElement(1)}).heldValues().size, 1u);
+    EXPECT_TRUE(textValue("string", "x").heldValues().empty());
+    EXPECT_EQ(recordOf({}).elementCount(), 0u);
+}
+
+TEST(Records, EveryWriteBecomesElementsAndLeavesSharingCopiesUnchanged)
+{
+    struct Case {
+        const char* name;
+        void (*write)(Value&);
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"set an element", [](Value& v) { v.setElementValue(0, intElement(9)); }, {"int64:9", "int64:2"}},
+        {"append", [](Value& v) { v.appendElement(intElement(3)); }, {"int64:1", "int64:2", "int64:3"}},
+        {"remove the last", [](Value& v) { v.removeLastElement(); }, {"int64:1"}},
+        {"write the vector", [](Value& v) { v.mutableElements()[1] = intElement(5); }, {"int64:1", "int64:5"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool viewedFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (viewedFirst ? ", vector view made first" : ""));
+            Value record = recordOf({intElement(1), intElement(2)});
+            if (viewedFirst) {
+                ASSERT_EQ(record.elements().size(), 2u);
+            }
+            const Value shared = record;
+            c.write(record);
+            EXPECT_FALSE(record.holdsRecord());
+            std::vector<std::string> shown;
+            for (std::size_t i = 0; i < record.elementCount(); ++i) shown.push_back(elementShown(record, i));
+            EXPECT_EQ(shown, c.expected);
+            ASSERT_TRUE(shared.holdsRecord());
+            ASSERT_EQ(shared.elementCount(), 2u);
+            EXPECT_EQ(elementShown(shared, 0), "int64:1");
+            EXPECT_EQ(elementShown(shared, 1), "int64:2");
+        }
+    }
+    // A sole holder's vector view moves over to the elements it becomes.
+    Value sole = recordOf({intElement(1)});
+    const Value* viewedField = &sole.elements()[0];
+    EXPECT_EQ(&sole.mutableElements()[0], viewedField);
 }
 
 TEST(IndexPath, KeepsFourIndicesInlineThenMovesToTheHeap)
