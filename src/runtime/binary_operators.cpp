@@ -184,6 +184,102 @@ struct Runtime::Operand {
     }
 };
 
+// The result of an operator with an integer form: a number, or the truth
+// value of a comparison.
+struct Runtime::IntegerResult {
+    std::int64_t number = 0;
+    bool isBool = false;
+
+    void storeInto(Value& place) const
+    {
+        if (isBool) return place.assignBool(number != 0);
+        place.assignInt64(number);
+    }
+};
+
+// The value a variable bound without a path holds, or null.
+const Value* Runtime::peekVariable(const CodeNode& var) const
+{
+    if (var.operand != OperandCode::Var || var.slot >= currentSlotCount_) return nullptr;
+    const FrameSlot& slot = currentSlots_[var.slot];
+    // An unbound slot designates its own value, which is empty.
+    if (slot.binding.path.size() != 0) return nullptr;
+    return slot.binding.value.get();
+}
+
+// applyOperator of two int64 operands in one decision, for the operators
+// that have an integer result or compare; false for the others.
+bool Runtime::applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b, IntegerResult& result)
+{
+    switch (op) {
+    case BinaryOp::Add: result = {integerArithmetic(*this, BinaryOp::Add, a, b), false}; return true;
+    case BinaryOp::Subtract: result = {integerArithmetic(*this, BinaryOp::Subtract, a, b), false}; return true;
+    case BinaryOp::Multiply: result = {integerArithmetic(*this, BinaryOp::Multiply, a, b), false}; return true;
+    case BinaryOp::IntegerDivide:
+        result = {integerArithmetic(*this, BinaryOp::IntegerDivide, a, b), false};
+        return true;
+    case BinaryOp::Remainder: result = {integerArithmetic(*this, BinaryOp::Remainder, a, b), false}; return true;
+    case BinaryOp::Less: result = {a < b, true}; return true;
+    case BinaryOp::LessEqual: result = {a <= b, true}; return true;
+    case BinaryOp::Greater: result = {a > b, true}; return true;
+    case BinaryOp::GreaterEqual: result = {a >= b, true}; return true;
+    case BinaryOp::Equal: result = {a == b, true}; return true;
+    case BinaryOp::NotEqual: result = {a != b, true}; return true;
+    default: return false;
+    }
+}
+
+// evaluateOperand's result for an int64 literal, a variable holding an int64
+// or an operator with an integer form over two operands that
+// readIntegerLeaf reads, with every count it takes (the node's integerTicks)
+// added in one step: only when nothing is measured, no branch lock is wanted
+// and the counts neither exceed the budget nor poll the host, so that nothing
+// observable tells the two ways apart. False, having done nothing, otherwise.
+bool Runtime::quickInteger(const CodeNode& node, IntegerResult& result)
+{
+    if (profiling || sharedMutex) return false;
+    const std::uint64_t ticks = node.integerTicks;
+    // An element read on its own names its index last, not itself.
+    if (ticks == 0 || node.kind == KindCode::Index || !fitsBeforeTickLimit(ticks)) return false;
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    const bool binary = node.operand == OperandCode::Binary;
+    if (binary ? !readIntegerLeaf(*node.child[0], a) || !readIntegerLeaf(*node.child[1], b)
+               : !readIntegerLeaf(node, a))
+        return false;
+    operations += ticks;
+    locationId_ = node.id;
+    if (!binary) {
+        result = {a, false};
+        return true;
+    }
+    return applyIntegerOperator(node.op, a, b, result);
+}
+
+// The int64 of a node with integerTicks that is no operator, read without
+// side effects, or false.
+bool Runtime::readIntegerLeaf(const CodeNode& leaf, std::int64_t& value) const
+{
+    switch (leaf.operand) {
+    case OperandCode::Int64Literal:
+        value = static_cast<std::int64_t>(leaf.payload);
+        return true;
+    case OperandCode::Var: {
+        const Value* variable = peekVariable(leaf);
+        if (!variable || variable->type != kTypes.int64) return false;
+        value = variable->intValue();
+        return true;
+    }
+    default: {
+        // Through a local of its own, so that the caller's stay in registers.
+        std::int64_t element = 0;
+        if (!peekIntegerElement(leaf, element)) return false;
+        value = element;
+        return true;
+    }
+    }
+}
+
 Value Runtime::evaluateInPlace(const CodeNode& node)
 {
     Operand result;
@@ -200,12 +296,26 @@ Value Runtime::evaluateBinary(const CodeNode& node)
 
 bool Runtime::evaluateCondition(const CodeNode& node)
 {
+    IntegerResult quick;
+    if (quickInteger(node, quick)) return quick.isBool && quick.number != 0;
+    return evaluateConditionOperand(node);
+}
+
+bool Runtime::evaluateConditionOperand(const CodeNode& node)
+{
     Operand result;
     evaluateLocked(node, result);
     return result.boolValue;
 }
 
 void Runtime::evaluateInto(const CodeNode& node, Value& target)
+{
+    IntegerResult quick;
+    if (quickInteger(node, quick)) return quick.storeInto(target);
+    evaluateIntoOperand(node, target);
+}
+
+void Runtime::evaluateIntoOperand(const CodeNode& node, Value& target)
 {
     if (!readsInPlace(node)) {
         target = evaluateExpression(node);
@@ -217,6 +327,13 @@ void Runtime::evaluateInto(const CodeNode& node, Value& target)
 }
 
 void Runtime::declareExpression(std::uint32_t slot, const CodeNode& init, bool writable, bool isProtected)
+{
+    IntegerResult quick;
+    if (quickInteger(init, quick)) return quick.storeInto(bindSlot(slot, writable, isProtected));
+    declareOperand(slot, init, writable, isProtected);
+}
+
+void Runtime::declareOperand(std::uint32_t slot, const CodeNode& init, bool writable, bool isProtected)
 {
     if (!readsInPlace(init)) return declareVariable(slot, evaluateExpression(init), writable, isProtected);
     Operand result;
@@ -317,10 +434,11 @@ void Runtime::evaluateBinaryInto(const CodeNode& node, Operand& result)
     const BinaryOp op = node.op;
     std::int64_t a = 0;
     std::int64_t b = 0;
+    IntegerResult integer;
     if (hasIntegerForm(op) && readIntegerOperands(node, a, b)) {
         setLocation(node);
-        applyIntegerOperator(op, a, b, result);
-        return;
+        applyIntegerOperator(op, a, b, integer);
+        return integer.isBool ? result.setBool(integer.number != 0) : result.setInt(integer.number);
     }
     Operand left;
     evaluateOperand(*node.child[0], left);
@@ -330,61 +448,21 @@ void Runtime::evaluateBinaryInto(const CodeNode& node, Operand& result)
     evaluateOperand(*node.child[1], right);
     setLocation(node);
     const bool integers = left.tag == Tag::Int64 && right.tag == Tag::Int64;
-    if (integers && applyIntegerOperator(op, left.intValue, right.intValue, result)) return;
+    if (integers && applyIntegerOperator(op, left.intValue, right.intValue, integer))
+        return integer.isBool ? result.setBool(integer.number != 0) : result.setInt(integer.number);
     applyOperator(op, left, right, result);
 }
 
-// The operators applyIntegerOperator applies.
-bool Runtime::hasIntegerForm(BinaryOp op)
+// An int64 element within bounds of a variable indexed by an int64 literal
+// or variable, read without side effects (its count, integerTicks, counts
+// the element twice and its variable once, then its index).
+bool Runtime::peekIntegerElement(const CodeNode& element, std::int64_t& value) const
 {
-    switch (op) {
-    case BinaryOp::Divide:
-    case BinaryOp::And:
-    case BinaryOp::Or:
-    case BinaryOp::Xor:
-    case BinaryOp::Unknown:
-        return false;
-    default:
-        return true;
-    }
-}
-
-// The value a variable bound without a path holds, or null.
-const Value* Runtime::peekVariable(const CodeNode& var) const
-{
-    if (var.operand != OperandCode::Var || var.slot >= currentSlotCount_) return nullptr;
-    const FrameSlot& slot = currentSlots_[var.slot];
-    if (!slot.bound || slot.binding.path.size() != 0) return nullptr;
-    return slot.binding.value.get();
-}
-
-// An int64 literal, a variable holding an int64, or an int64 element
-// within bounds of a variable indexed by either of the first two, read
-// without side effects; the count its evaluation as an operand takes is
-// added to ticks.
-bool Runtime::peekIntegerOperand(const CodeNode& operand, std::int64_t& value, std::uint64_t& ticks) const
-{
-    if (operand.operand == OperandCode::Int64Literal) {
-        value = static_cast<std::int64_t>(operand.payload);
-        ticks += 1;
-        return true;
-    }
-    if (operand.kind == KindCode::Index) return peekIntegerElement(operand, value, ticks);
-    const Value* variable = peekVariable(operand);
-    if (!variable || variable->type != kTypes.int64) return false;
-    value = variable->intValue();
-    ticks += 2;
-    return true;
-}
-
-// The element operand counts itself twice and its variable once.
-bool Runtime::peekIntegerElement(const CodeNode& element, std::int64_t& value, std::uint64_t& ticks) const
-{
+    // integerTicks is set for an element of a variable by a literal or a variable only.
+    if (element.integerTicks == 0) return false;
     const Value* array = peekVariable(*element.child[0]);
-    const CodeNode& indexNode = *element.child[1];
     std::int64_t index = 0;
-    std::uint64_t indexTicks = 0;
-    if (!array || indexNode.kind == KindCode::Index || !peekIntegerOperand(indexNode, index, indexTicks)) return false;
+    if (!array || !readIntegerLeaf(*element.child[1], index)) return false;
     if (index < 0 || static_cast<std::uint64_t>(index) >= array->elementCount()) return false;
     const auto at = static_cast<std::size_t>(index);
     if (array->holdsNumbers()) {
@@ -396,45 +474,28 @@ bool Runtime::peekIntegerElement(const CodeNode& element, std::int64_t& value, s
         if (item.type != kTypes.int64) return false;
         value = item.intValue();
     }
-    ticks += 3 + indexTicks;
     return true;
 }
 
 // Both operands of the node as evaluateOperand would give them, when each is
-// an int64 literal or a variable holding an int64, nothing is measured and
-// their counts, added in one step, neither exceed the budget nor poll the
-// host: then nothing observable tells the two ways apart. False, having
-// done nothing, otherwise.
+// an int64 literal, a variable holding an int64 or such an element
+// (readIntegerLeaf), nothing is measured and their counts, added in one step,
+// neither exceed the budget nor poll the host: then nothing observable tells
+// the two ways apart. False, having done nothing, otherwise.
 bool Runtime::readIntegerOperands(const CodeNode& node, std::int64_t& a, std::int64_t& b)
 {
     if (profiling) return false;
-    std::uint64_t ticks = 0;
-    if (!peekIntegerOperand(*node.child[0], a, ticks) || !peekIntegerOperand(*node.child[1], b, ticks)) return false;
-    const std::uint64_t after = operations + ticks;
-    if (after > budget || (after & (kHostPollOperations - 1)) < ticks) return false;
+    const CodeNode& left = *node.child[0];
+    const CodeNode& right = *node.child[1];
+    const auto isLeaf = [](const CodeNode& operand) {
+        return operand.integerTicks != 0 && operand.operand != OperandCode::Binary;
+    };
+    if (!isLeaf(left) || !isLeaf(right)) return false;
+    const std::uint64_t ticks = std::uint64_t{left.integerTicks} + right.integerTicks;
+    if (!fitsBeforeTickLimit(ticks) || !readIntegerLeaf(left, a) || !readIntegerLeaf(right, b)) return false;
     // The location is left to the caller, who names the operator's node next.
-    operations = after;
+    operations += ticks;
     return true;
-}
-
-// applyOperator of two int64 operands in one decision, for the operators
-// that have an integer result or compare; false for the others.
-bool Runtime::applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b, Operand& result)
-{
-    switch (op) {
-    case BinaryOp::Add: result.setInt(integerArithmetic(*this, BinaryOp::Add, a, b)); return true;
-    case BinaryOp::Subtract: result.setInt(integerArithmetic(*this, BinaryOp::Subtract, a, b)); return true;
-    case BinaryOp::Multiply: result.setInt(integerArithmetic(*this, BinaryOp::Multiply, a, b)); return true;
-    case BinaryOp::IntegerDivide: result.setInt(integerArithmetic(*this, BinaryOp::IntegerDivide, a, b)); return true;
-    case BinaryOp::Remainder: result.setInt(integerArithmetic(*this, BinaryOp::Remainder, a, b)); return true;
-    case BinaryOp::Less: result.setBool(a < b); return true;
-    case BinaryOp::LessEqual: result.setBool(a <= b); return true;
-    case BinaryOp::Greater: result.setBool(a > b); return true;
-    case BinaryOp::GreaterEqual: result.setBool(a >= b); return true;
-    case BinaryOp::Equal: result.setBool(a == b); return true;
-    case BinaryOp::NotEqual: result.setBool(a != b); return true;
-    default: return false;
-    }
 }
 
 // Integer operators for an int64 left operand, else floating point; "/" is

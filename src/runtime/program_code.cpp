@@ -128,6 +128,43 @@ OperandCode operandCodeOf(const CodeNode& code)
     }
 }
 
+// The node's integerTicks, from those of its children, compiled before it.
+std::uint8_t integerTicksOf(const CodeNode& code)
+{
+    const auto isLeaf = [](const CodeNode& operand) {
+        return operand.integerTicks != 0 && operand.operand != OperandCode::Binary;
+    };
+    switch (code.operand) {
+    case OperandCode::Int64Literal: return 1;
+    case OperandCode::Var: return 2;
+    case OperandCode::Binary: {
+        const CodeNode& left = *code.child[0];
+        const CodeNode& right = *code.child[1];
+        if (!hasIntegerForm(code.op) || !isLeaf(left) || !isLeaf(right)) return 0;
+        return static_cast<std::uint8_t>(1 + left.integerTicks + right.integerTicks);
+    }
+    case OperandCode::Other: break;
+    }
+    const CodeNode& index = *code.child[1];
+    const bool simpleIndex = index.operand == OperandCode::Int64Literal || index.operand == OperandCode::Var;
+    if (code.kind != KindCode::Index || code.child[0]->operand != OperandCode::Var || !simpleIndex) return 0;
+    return static_cast<std::uint8_t>(3 + index.integerTicks);
+}
+
+// In a branch these statements hold the block's lock, so that their reads
+// and writes of protected variables are atomic.
+bool takesStatementLock(const CodeNode& node)
+{
+    switch (node.kind) {
+    case KindCode::OpAssign:
+    case KindCode::OpSwap:
+    case KindCode::FnTimer:
+        return true;
+    default:
+        return node.kindRef.isFileOperation() || node.statement != nullptr;
+    }
+}
+
 // The time limit of a flow.while in milliseconds; 0 (none) unless
 // "timeout_ms" holds a non-negative decimal integer.
 std::uint64_t whileTimeLimit(const J& node)
@@ -230,6 +267,9 @@ const CodeNode* ProgramCode::Compiler::node(const J& source)
     if (code.kind == KindCode::None) code.outside = outsideKindOf(*code.kindRef.text);
     compileKind(source, code);
     code.operand = operandCodeOf(code);
+    code.integerTicks = integerTicksOf(code);
+    code.takesLock = takesStatementLock(code);
+    code.run = statementRunnerOf(code);
     remaining(source);
     return &code;
 }

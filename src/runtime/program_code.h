@@ -39,6 +39,22 @@ enum class BinaryOp : std::uint8_t {
     Unknown,
 };
 
+// The operators that have an integer form: applied to two int64 operands,
+// each gives an int64 or a truth value.
+inline bool hasIntegerForm(BinaryOp op)
+{
+    switch (op) {
+    case BinaryOp::Divide:
+    case BinaryOp::And:
+    case BinaryOp::Or:
+    case BinaryOp::Xor:
+    case BinaryOp::Unknown:
+        return false;
+    default:
+        return true;
+    }
+}
+
 // The kinds outside the kind table that the interpreter knows by their text.
 enum class OutsideKind : std::uint8_t { None, NativeCall, MatrixElement, MatrixRows, MatrixCols, Keyboard, Terminal };
 
@@ -51,9 +67,22 @@ enum class OperandCode : std::uint8_t { Other, Var, Int64Literal, Binary };
 
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
+enum class FlowSignal { Normal = 0, Break = 1, Continue = 2, Return = 3, Stop = 4 };
+
+class Runtime;
+struct CodeNode;
+// Runs a statement once its operation is counted and its position taken:
+// chosen for each node when it is compiled, so that running a statement
+// takes one indirect call instead of a dispatch over every kind.
+using StatementRunner = FlowSignal (*)(Runtime& runtime, const CodeNode& node);
+// The runner of the kinds without one of their own, and of nodes that are
+// no statement (statement_execution.cpp).
+FlowSignal runAnyStatement(Runtime& runtime, const CodeNode& node);
+// The runner of the node's kind (statement_execution.cpp).
+StatementRunner statementRunnerOf(const CodeNode& node);
+
 // What the compiled form of an absent member points to: a node of no kind,
 // located nowhere, whose evaluation fails as an unsupported expression.
-struct CodeNode;
 extern const CodeNode kAbsentNode;
 
 // One node of a compiled program. Its children sit in fixed places by kind:
@@ -87,12 +116,18 @@ struct CodeNode {
     BinaryOp op = BinaryOp::Unknown;
     ScalarLiteral literal = ScalarLiteral::None;
     OperandCode operand = OperandCode::Other;
+    // The count of the node's int64 reading in one step (Runtime::quickInteger):
+    // an int64 literal 1, a variable 2, an element of a variable by either of
+    // those 3 plus its index's, an operator with an integer form over two of
+    // these 1 plus theirs; 0 for any other node.
+    std::uint8_t integerTicks = 0;
     // declare: read-only; flow.while: unbounded; parameter: by reference.
     bool flag = false;
     // declare: protected; parameter: read-only reference.
     bool secondFlag = false;
     // Statements of a branch hold the block's lock.
     bool takesLock = false;
+    StatementRunner run = &runAnyStatement;
     std::uint32_t slot = kNoSlot;
     std::uint32_t slotEnd = kNoSlot;
     // A scalar literal's bits; flow.while's time limit in milliseconds.

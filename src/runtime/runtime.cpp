@@ -6,14 +6,17 @@
 #include "core/member_keys.h"
 #include "runtime/run_errors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <new>
 
 namespace vek {
 
 Runtime::Runtime(std::uint64_t budget) : budget(budget)
 {
+    setTickLimit();
     frames.reserve(kMaxCallFrames + 1);
     callbacks_.resolve = [this](const J& target) { return resolveLvalue(compiled(target)); };
     callbacks_.evaluate = [this](const J& expression) { return evaluateExpression(compiled(expression)); };
@@ -58,6 +61,7 @@ void Runtime::enter(const ProgramCode& code, std::uint32_t mainSlots)
     startTime = std::chrono::steady_clock::now();
     currentStatementId = nullptr;
     operations = 0;
+    setTickLimit();
     profile = ProfileStatistics{};
     auditCounters = NativeAuditCounters{};
     outputBytes = 0;
@@ -122,11 +126,8 @@ FlowSignal Runtime::runBlockMeasured(const CodeNode& block)
 FlowSignal Runtime::executeBlock(const CodeNode& block)
 {
     const ScopedSlots declared(frames.back(), block.slot, block.slotEnd);
-    for (const CodeNode* statement : block.list) {
-        const FlowSignal signal = runStatement(*statement);
-        if (signal != FlowSignal::Normal) return signal;
-    }
-    return FlowSignal::Normal;
+    if (__builtin_expect(profiling, 0)) return runStatements<true>(block);
+    return runStatements<false>(block);
 }
 
 void Runtime::declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected)
@@ -174,6 +175,20 @@ void raiseAsRunError(const Runtime& runtime, StandardErrors standard)
         if (standard == StandardErrors::PassThrough) throw;
         runtime.raiseError(error.what());
     }
+}
+
+void Runtime::reachTickLimit()
+{
+    if (operations > budget) raiseBudgetExceeded();
+    if ((operations & (kHostPollOperations - 1)) == 0) pollHost();
+    setTickLimit();
+}
+
+void Runtime::setTickLimit()
+{
+    const std::uint64_t nextPoll = (operations | (kHostPollOperations - 1)) + 1;
+    const std::uint64_t pastBudget = budget == std::numeric_limits<std::uint64_t>::max() ? budget : budget + 1;
+    tickLimit_ = std::min(nextPoll, pastBudget);
 }
 
 void Runtime::pollHost()

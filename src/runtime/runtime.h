@@ -27,20 +27,19 @@
 
 namespace vek {
 
-enum class FlowSignal { Normal = 0, Break = 1, Continue = 2, Return = 3, Stop = 4 };
-
 // One variable slot of a frame. The slot holds its own variable's value; its
 // binding designates that value, or the caller's place for a reference
 // parameter, or the enclosing frame's variable in a parallel branch. The
 // binding's pointer owns nothing: whatever it designates outlives the slot's
 // binding (a caller's frame outlives its callee's, a block waits for its
-// branches), and an unbound slot keeps its emptied value for the next binding.
+// branches). An unbound slot designates its own value, emptied, without a
+// path, so that binding it again costs a few stores.
 struct FrameSlot {
     ValueReference binding;
     Value own;
     bool bound = false;
 
-    FrameSlot() = default;
+    FrameSlot() { designateOwn(); }
     // The binding may designate own: a copy would designate the original's.
     FrameSlot(const FrameSlot&) = delete;
     FrameSlot& operator=(const FrameSlot&) = delete;
@@ -49,8 +48,7 @@ struct FrameSlot {
     // not be read before. Inline: every declaration and value argument binds a slot.
     Value& bindNew(bool writable, bool isProtected)
     {
-        if (binding.path.size() != 0) binding.path = IndexPath();
-        if (binding.value.get() != &own) designateOwn();
+        if (bound && binding.value.get() != &own) unbind();
         binding.writable = writable;
         binding.isProtected = isProtected;
         bound = true;
@@ -59,6 +57,7 @@ struct FrameSlot {
     // Binds the slot to a place outside it.
     void bindPlace(ValueReference place)
     {
+        if (bound) unbind();
         binding = std::move(place);
         bound = true;
     }
@@ -68,11 +67,8 @@ struct FrameSlot {
     {
         if (!bound) return;
         bound = false;
-        if (binding.value.get() == &own) {
-            own.reset();
-        } else {
-            designateOwn();
-        }
+        if (binding.value.get() == &own) return own.reset();
+        designateOwn();
         if (binding.path.size() != 0) binding.path = IndexPath();
     }
 
@@ -229,6 +225,8 @@ public:
     FlowSignal runBlock(const CodeNode& block)
     {
         if (__builtin_expect(profiling, 0)) return runBlockMeasured(block);
+        // A block that declares nothing has no slots to unbind when it ends.
+        if (block.slot >= block.slotEnd) return runStatements<false>(block);
         return executeBlock(block);
     }
     FlowSignal runStatement(const CodeNode& node)
@@ -237,7 +235,9 @@ public:
         return executeStatement(node);
     }
     // Calls the function with these arguments; its Return value waits in returnValue.
-    FlowSignal callFunction(const FunctionCode& function, const std::vector<const CodeNode*>& args);
+    // Inline in the call statement, its one caller.
+    [[gnu::always_inline]] inline FlowSignal callFunction(const FunctionCode& function,
+                                                          const std::vector<const CodeNode*>& args);
     // The value of a Return waits here for whoever ends the Return.
     Value returnValue;
     // Binds the current frame's slot to a new root value.
@@ -246,6 +246,17 @@ public:
     // evaluated before the slot is bound, a scalar result stored without
     // building a value.
     void declareExpression(std::uint32_t slot, const CodeNode& init, bool writable, bool isProtected);
+    // declareExpression of an int64 literal: its one count taken and the
+    // number stored in place, when nothing is measured and no branch lock is
+    // wanted. Inline: a declaration's initial value is most often a literal.
+    void declareInt64Literal(std::uint32_t slot, const CodeNode& literal, bool writable, bool isProtected)
+    {
+        if (profiling || sharedMutex || !fitsBeforeTickLimit(1) || slot >= currentSlotCount_)
+            return declareExpression(slot, literal, writable, isProtected);
+        ++operations;
+        locationId_ = literal.id;
+        currentSlots_[slot].bindNew(writable, isProtected).assignInt64(static_cast<std::int64_t>(literal.payload));
+    }
 
     // Counts one AST operation for the node; inline because every node pays
     // it. The host is asked about a stop and told the position once every
@@ -254,24 +265,34 @@ public:
     void tick(const CodeNode& node)
     {
         locationId_ = node.id;
-        if (++operations > budget) raiseBudgetExceeded();
-        if ((operations & (kHostPollOperations - 1)) == 0) pollHost();
+        if (++operations >= tickLimit_) reachTickLimit();
     }
     // Two ticks of the node in one step, when neither reaches the budget nor
     // polls the host; false, counting nothing, otherwise.
-    bool tickTwice(const CodeNode& node)
+    bool tickTwice(const CodeNode& node) { return tickMany(node, 2); }
+    // Ticks of the node in one step, as for tickTwice.
+    bool tickMany(const CodeNode& node, std::uint64_t ticks)
     {
-        const std::uint64_t after = operations + 2;
-        if (after > budget || (after & (kHostPollOperations - 1)) < 2) return false;
-        operations = after;
+        if (!fitsBeforeTickLimit(ticks)) return false;
+        operations += ticks;
         locationId_ = node.id;
         return true;
     }
+    // True when that many more operations neither exceed the budget nor
+    // reach a multiple of kHostPollOperations, so that counting them in one
+    // step is the same as one by one.
+    bool fitsBeforeTickLimit(std::uint64_t ticks) const { return operations + ticks < tickLimit_; }
     void setCurrentNode(const CodeNode& node)
     {
         currentStatementId = node.id;
-        if (debugHook && (!debugArmed || debugArmed->load(std::memory_order_acquire)))
-            debugHook(*currentStatementId, frames.size());
+        if (debugHookAsked()) debugHook(*currentStatementId, frames.size());
+    }
+    // Whether the debugger hears of the current statement: the armed flag
+    // first, so that while it is down one load decides.
+    bool debugHookAsked() const
+    {
+        if (debugArmed) return debugArmed->load(std::memory_order_acquire) && debugHook;
+        return static_cast<bool>(debugHook);
     }
     // Makes the node the location of the errors raised from now on.
     void setLocation(const CodeNode& node) { locationId_ = node.id; }
@@ -357,15 +378,27 @@ public:
     template <bool Measuring>
     class StoreGuard {
     public:
-        StoreGuard(Runtime& runtime, const ValueReference& reference) : scope_(runtime.profile, ProfileCategory::Write)
+        StoreGuard(Runtime& runtime, const ValueReference& reference)
+            : scope_(runtime.profile, ProfileCategory::Write), mutex_(runtime.sharedMutex.get())
         {
-            if (runtime.sharedMutex) lock_ = std::unique_lock<std::recursive_mutex>(*runtime.sharedMutex);
-            if (!reference.writable) runtime.raiseError("Read-only reference");
+            if (mutex_) mutex_->lock();
+            if (!reference.writable) {
+                unlock();
+                runtime.raiseError("Read-only reference");
+            }
         }
+        ~StoreGuard() { unlock(); }
+        StoreGuard(const StoreGuard&) = delete;
+        StoreGuard& operator=(const StoreGuard&) = delete;
 
     private:
+        void unlock()
+        {
+            if (mutex_) mutex_->unlock();
+            mutex_ = nullptr;
+        }
         OptionalScope<Measuring> scope_;
-        std::unique_lock<std::recursive_mutex> lock_;
+        std::recursive_mutex* mutex_;
     };
     // target = evaluateExpression(node), where target is no place the
     // evaluation reads; a scalar result is written without building a value.
@@ -399,13 +432,45 @@ private:
     const std::string* locationId_ = nullptr;
     // runBlock and runStatement without their profile scopes, and within them.
     FlowSignal executeBlock(const CodeNode& block);
-    FlowSignal executeStatement(const CodeNode& node);
+    // The block's statements in order, until one ends the block; each one
+    // measured when Measuring (profiling does not change during a run).
+    template <bool Measuring>
+    FlowSignal runStatements(const CodeNode& block)
+    {
+        for (const CodeNode* statement : block.list) {
+            const FlowSignal signal = Measuring ? runStatementMeasured(*statement) : executeStatement(*statement);
+            if (signal != FlowSignal::Normal) return signal;
+        }
+        return FlowSignal::Normal;
+    }
+    // Counts the statement, takes its position, then runs it by its runner.
+    // Inline: the statements of a block run in its loop.
+    FlowSignal executeStatement(const CodeNode& node)
+    {
+        // Read once: the stores below could otherwise be taken to change it.
+        const std::string* const id = node.id;
+        locationId_ = id;
+        if (++operations >= tickLimit_) reachTickLimit();
+        currentStatementId = id;
+        if (debugHookAsked()) debugHook(*id, frames.size());
+        if (__builtin_expect(sharedMutex != nullptr, 0) && node.takesLock) return runLockedStatement(node);
+        return node.run(*this, node);
+    }
+    [[gnu::noinline]] FlowSignal runLockedStatement(const CodeNode& node);
     [[gnu::cold]] FlowSignal runBlockMeasured(const CodeNode& block);
     [[gnu::cold]] FlowSignal runStatementMeasured(const CodeNode& node);
     library::RuntimeCallbacks callbacks_;
     SlotStack slotStack_;
 
     [[noreturn]] void raiseBudgetExceeded() const;
+    // The count at which tick has more to do than count: one past the budget
+    // or the next multiple of kHostPollOperations, whichever comes first. It
+    // may lag behind (as when branches' counts are added): reachTickLimit
+    // then only sets it again.
+    std::uint64_t tickLimit_ = 0;
+    // What tick does at its limit: the budget test and the host's poll, then the next limit.
+    [[gnu::cold, gnu::noinline]] void reachTickLimit();
+    void setTickLimit();
     // The cancel test, then the position hook.
     void pollHost();
     std::string currentLocation() const;
@@ -433,6 +498,15 @@ private:
     {
         if (slot >= currentSlotCount_) raiseError("Unknown variable");
         return currentSlots_[slot].bindNew(writable, isProtected);
+    }
+    // Ends the innermost frame, the call's on this window, and makes the
+    // caller's slots current again.
+    void leaveCall(FrameSlot* window, std::uint32_t slotCount, FrameSlot* callerSlots, std::uint32_t callerSlotCount)
+    {
+        slotStack_.pop(window, slotCount);
+        frames.pop_back();
+        currentSlots_ = callerSlots;
+        currentSlotCount_ = callerSlotCount;
     }
     // Takes the current frame's slots from frames after it changed.
     void syncCurrentFrame()
@@ -510,13 +584,17 @@ private:
     void evaluateBinaryInto(const CodeNode& node, Operand& result);
     [[gnu::always_inline]] inline void applyOperator(BinaryOp op, const Operand& left, const Operand& right,
                                                      Operand& result);
+    struct IntegerResult;
     [[gnu::always_inline]] inline bool applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b,
-                                                            Operand& result);
-    [[gnu::always_inline]] static inline bool hasIntegerForm(BinaryOp op);
+                                                            IntegerResult& result);
+    [[gnu::always_inline]] inline bool quickInteger(const CodeNode& node, IntegerResult& result);
+    // evaluateCondition, evaluateInto and declareExpression when quickInteger declines.
+    [[gnu::noinline]] bool evaluateConditionOperand(const CodeNode& node);
+    [[gnu::noinline]] void evaluateIntoOperand(const CodeNode& node, Value& target);
+    [[gnu::noinline]] void declareOperand(std::uint32_t slot, const CodeNode& init, bool writable, bool isProtected);
+    [[gnu::always_inline]] inline bool readIntegerLeaf(const CodeNode& leaf, std::int64_t& value) const;
     [[gnu::always_inline]] inline const Value* peekVariable(const CodeNode& var) const;
-    [[gnu::always_inline]] inline bool peekIntegerOperand(const CodeNode& operand, std::int64_t& value,
-                                                          std::uint64_t& ticks) const;
-    bool peekIntegerElement(const CodeNode& element, std::int64_t& value, std::uint64_t& ticks) const;
+    bool peekIntegerElement(const CodeNode& element, std::int64_t& value) const;
     [[gnu::always_inline]] inline bool readIntegerOperands(const CodeNode& node, std::int64_t& a, std::int64_t& b);
     int order(const Operand& left, const Operand& right) const;
     void concatenate(const Operand& left, const Operand& right, Operand& result);

@@ -174,20 +174,6 @@ void executeRouted(Runtime& runtime, const CodeNode& node)
     runtime.raiseError("Unsupported statement: " + text);
 }
 
-// In a branch these statements hold the block's lock, so that their reads
-// and writes of protected variables are atomic.
-bool takesStatementLock(const CodeNode& node)
-{
-    switch (node.kind) {
-    case KindCode::OpAssign:
-    case KindCode::OpSwap:
-    case KindCode::FnTimer:
-        return true;
-    default:
-        return node.kindRef.isFileOperation() || node.statement != nullptr;
-    }
-}
-
 // ---- Declarations and stores ----
 
 // The value is evaluated before any other member is read.
@@ -429,12 +415,19 @@ void executeDisplay(Runtime& runtime, const CodeNode& node)
 // A value parameter is a private copy, evaluated straight into the callee's
 // slot while the caller's frame is current; the other modes work on the
 // caller's place.
-void bindArgument(Runtime& runtime, FrameSlot& slot, const CodeNode& param, const CodeNode& argument)
+// Out of line, so that the call's own frame holds no reference.
+[[gnu::noinline]] void bindReferenceArgument(Runtime& runtime, FrameSlot& slot, const CodeNode& param,
+                                             const CodeNode& argument)
 {
-    if (!param.flag) return runtime.evaluateInto(argument, slot.bindNew(true, false));
     ValueReference binding = runtime.resolveLvalue(argument);
     if (param.secondFlag) binding.writable = false;
     slot.bindPlace(std::move(binding));
+}
+
+void bindArgument(Runtime& runtime, FrameSlot& slot, const CodeNode& param, const CodeNode& argument)
+{
+    if (!param.flag) return runtime.evaluateInto(argument, slot.bindNew(true, false));
+    bindReferenceArgument(runtime, slot, param, argument);
 }
 
 // The result target is resolved after the call returned.
@@ -447,6 +440,46 @@ void storeResult(Runtime& runtime, const CodeNode& target)
         runtime.storeInto(runtime.resolveLvalue(target), store);
     }
 }
+
+}  // namespace
+
+// The arguments are bound while the caller's frame is current, straight into
+// the slots of the callee's frame, which then becomes current.
+FlowSignal Runtime::callFunction(const FunctionCode& function, const std::vector<const CodeNode*>& args)
+{
+    // Gives the window back however the call ends, and the caller's frame
+    // once the callee's was entered.
+    struct CallWindow {
+        Runtime& runtime;
+        FrameSlot* slots;
+        std::uint32_t count;
+        FrameSlot* callerSlots;
+        std::uint32_t callerCount;
+        bool entered = false;
+        ~CallWindow()
+        {
+            if (entered) {
+                runtime.leaveCall(slots, count, callerSlots, callerCount);
+            } else {
+                runtime.slotStack_.pop(slots, count);
+            }
+        }
+    };
+    const auto slotCount = static_cast<std::uint32_t>(function.slotNames.size());
+    CallWindow window{*this, slotStack_.push(slotCount), slotCount, currentSlots_, currentSlotCount_};
+    const std::size_t bound = std::min(function.params.size(), args.size());
+    for (std::size_t i = 0; i < bound; ++i) {
+        const CodeNode& param = *function.params[i];
+        bindArgument(*this, window.slots[param.slot], param, *args[i]);
+    }
+    if (frames.size() >= kMaxCallFrames) raiseError("Call depth exceeded");
+
+    enterFrame(window.slots, slotCount, function);
+    window.entered = true;
+    return runBlock(*function.body);
+}
+
+namespace {
 
 // fn.recurse calls the function that is executing; fn.call the one it names.
 // The main program and a process are no functions, unless one has their name.
@@ -484,57 +517,73 @@ void raiseIfCancelled(Runtime& runtime)
     if (runtime.cancelHook && runtime.cancelHook()) runtime.raiseCancelled();
 }
 
-// The arguments are bound while the caller's frame is current, straight into
-// the slots of the callee's frame, which then becomes current.
-FlowSignal Runtime::callFunction(const FunctionCode& function, const std::vector<const CodeNode*>& args)
-{
-    const auto slotCount = static_cast<std::uint32_t>(function.slotNames.size());
-    FrameSlot* const window = slotStack_.push(slotCount);
-    struct Window {
-        SlotStack& stack;
-        FrameSlot* slots;
-        std::uint32_t count;
-        bool entered = false;
-        ~Window()
-        {
-            if (!entered) stack.pop(slots, count);
-        }
-    } pending{slotStack_, window, slotCount};
-    const std::size_t bound = std::min(function.params.size(), args.size());
-    for (std::size_t i = 0; i < bound; ++i) {
-        const CodeNode& param = *function.params[i];
-        bindArgument(*this, window[param.slot], param, *args[i]);
-    }
-    if (frames.size() >= kMaxCallFrames) raiseError("Call depth exceeded");
-
-    enterFrame(window, slotCount, function);
-    pending.entered = true;
-    struct Leave {
-        Runtime& runtime;
-        ~Leave() { runtime.popFrame(); }
-    } leave{*this};
-    return runBlock(*function.body);
-}
-
 FlowSignal Runtime::runStatementMeasured(const CodeNode& node)
 {
     const ProfileScope scope(&profile, ProfileCategory::Statement);
     return executeStatement(node);
 }
 
-// Kinds outside the kind table carry no code and are routed by their text.
-FlowSignal Runtime::executeStatement(const CodeNode& node)
+// In a branch, the statement holds the block's lock while it runs.
+FlowSignal Runtime::runLockedStatement(const CodeNode& node)
 {
-    tick(node);
-    setCurrentNode(node);
-    std::unique_lock<std::recursive_mutex> statementLock;
-    if (sharedMutex && takesStatementLock(node)) statementLock = std::unique_lock<std::recursive_mutex>(*sharedMutex);
+    const std::lock_guard<std::recursive_mutex> lock(*sharedMutex);
+    return node.run(*this, node);
+}
 
+namespace {
+
+// The runners of the kinds that programs run most; the others share runAnyStatement.
+FlowSignal runDeclare(Runtime& runtime, const CodeNode& node)
+{
+    executeDeclare(runtime, node);
+    return FlowSignal::Normal;
+}
+
+FlowSignal runDeclareInt64Literal(Runtime& runtime, const CodeNode& node)
+{
+    runtime.declareInt64Literal(node.slot, *node.child[0], !node.flag, node.secondFlag);
+    return FlowSignal::Normal;
+}
+
+FlowSignal runAssign(Runtime& runtime, const CodeNode& node)
+{
+    executeAssign(runtime, node);
+    return FlowSignal::Normal;
+}
+
+FlowSignal runDisplay(Runtime& runtime, const CodeNode& node)
+{
+    executeDisplay(runtime, node);
+    return FlowSignal::Normal;
+}
+
+}  // namespace
+
+// Every node of a kind below runs by its runner, chosen here when it is compiled.
+StatementRunner statementRunnerOf(const CodeNode& node)
+{
+    switch (node.kind) {
+    case KindCode::Declare:
+        return node.child[0]->operand == OperandCode::Int64Literal ? &runDeclareInt64Literal : &runDeclare;
+    case KindCode::OpAssign: return &runAssign;
+    case KindCode::FlowIf: return &executeIf;
+    case KindCode::FlowWhile: return &executeWhile;
+    case KindCode::FlowFor: return &executeFor;
+    case KindCode::FlowReturn: return &executeReturn;
+    case KindCode::FnCall:
+    case KindCode::FnRecurse: return &executeCall;
+    case KindCode::IoDisplay:
+    case KindCode::IoOutput: return &runDisplay;
+    default: return &runAnyStatement;
+    }
+}
+
+// The kinds without a runner of their own; kinds outside the kind table
+// carry no code and are routed by their text.
+FlowSignal runAnyStatement(Runtime& runtime, const CodeNode& node)
+{
     switch (node.kind) {
     case KindCode::SysComment:
-        break;
-    case KindCode::Declare:
-        executeDeclare(*this, node);
         break;
     case KindCode::NetConnect:
     case KindCode::NetClose:
@@ -542,55 +591,37 @@ FlowSignal Runtime::executeStatement(const CodeNode& node)
     case KindCode::NetReceive:
     case KindCode::NetAvailable:
     case KindCode::NetConnected:
-        executeNetwork(*this, node, *node.kindRef.text);
-        break;
-    case KindCode::OpAssign:
-        executeAssign(*this, node);
+        executeNetwork(runtime, node, *node.kindRef.text);
         break;
     case KindCode::OpSwap:
-        executeSwap(*this, node);
+        executeSwap(runtime, node);
         break;
     case KindCode::FlowSwitch:
-        return executeSwitch(*this, node);
-    case KindCode::FlowIf:
-        return executeIf(*this, node);
-    case KindCode::FlowWhile:
-        return executeWhile(*this, node);
-    case KindCode::FlowFor:
-        return executeFor(*this, node);
+        return executeSwitch(runtime, node);
     case KindCode::FlowBreak:
         return FlowSignal::Break;
     case KindCode::FlowContinue:
         return FlowSignal::Continue;
     case KindCode::FnParallel:
     case KindCode::FnAsync:
-        parallel(node);
+        runtime.parallel(node);
         break;
     case KindCode::FnWait:
-        executeWait(*this, node);
+        executeWait(runtime, node);
         break;
     case KindCode::FnTimer:
-        executeTimer(*this, node);
+        executeTimer(runtime, node);
         break;
     case KindCode::FlowStop:
         return FlowSignal::Stop;
-    case KindCode::FlowReturn:
-        return executeReturn(*this, node);
     case KindCode::IoInput:
-        executeInput(*this, node);
+        executeInput(runtime, node);
         break;
     case KindCode::SysProgress:
-        executeProgress(*this, node);
+        executeProgress(runtime, node);
         break;
-    case KindCode::IoDisplay:
-    case KindCode::IoOutput:
-        executeDisplay(*this, node);
-        break;
-    case KindCode::FnCall:
-    case KindCode::FnRecurse:
-        return executeCall(*this, node);
     default:
-        executeRouted(*this, node);
+        executeRouted(runtime, node);
         break;
     }
     return FlowSignal::Normal;

@@ -170,7 +170,14 @@ public:
     PayloadPtr<const numeric::Buffer> sharedBuffer() const noexcept;
 
     // Becomes a default value; the heap payload is let go.
-    void reset() noexcept { *this = Value(); }
+    void reset() noexcept
+    {
+        const ValuePayload* old = payload();
+        type.clear();
+        scalar_ = 0;
+        heap_ = 0;
+        if (old) releasePayload(old);
+    }
     // Each becomes the scalar, as assigning a fresh value made from it would.
     void assignInt64(std::int64_t number) noexcept { assignScalar(commonTypes().int64, ScalarKind::Int, number); }
     void assignFloat64(double number) noexcept { assignScalar(commonTypes().float64, ScalarKind::Float, number); }
@@ -250,12 +257,16 @@ private:
         std::memcpy(&scalar_, &number, sizeof number);
         heap_ = (heap_ & ~kScalarKindMask) | static_cast<std::uintptr_t>(kind);
     }
+    // Every field written once, the old heap payload let go last.
     template <typename Number>
     void assignScalar(TypeName scalarType, ScalarKind kind, Number number) noexcept
     {
-        replacePayload(nullptr);
+        static_assert(sizeof(Number) == sizeof scalar_, "a scalar fills the payload");
+        const ValuePayload* old = payload();
         type = scalarType;
-        setScalarPayload(kind, number);
+        std::memcpy(&scalar_, &number, sizeof number);
+        heap_ = static_cast<std::uintptr_t>(kind);
+        if (old) releasePayload(old);
     }
 
     std::uint64_t scalar_ = 0;

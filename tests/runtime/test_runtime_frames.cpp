@@ -254,6 +254,74 @@ std::string returns(const std::string& expression)
     return stmt("flow.return", field("expr", expression));
 }
 
+// Declarations, conditions, returned values and value arguments read an
+// int64 result in one step too; at every budget such a run ends as the
+// measured run that takes each step one by one: same output, error, place
+// and count.
+TEST(RuntimeTick, StatementsReadingIntegerResultsInOneStepEndAsOneByOne)
+{
+    const std::string prelude = declare("x", "int64", "7") + "," + declare("i", "int64", "2") + "," +
+                                declare("a", "int64[]", "[1, 2, 3]") + ",";
+    const std::string identity = function("same", {"p:value"}, list({returns("p")}));
+    const struct {
+        const char* expression;
+        const char* type;
+        const char* output;
+        const char* error;
+    } expressions[] = {
+        {"5", "int64", "5", ""},
+        {"x", "int64", "7", ""},
+        {"x - 1", "int64", "6", ""},
+        {"x * i - a[i]", "int64", "11", ""},
+        {"x % i", "int64", "1", ""},
+        {"9223372036854775807 + x", "int64", "", "Integer overflow"},
+        {"x div (i - 2)", "int64", "", "Division by zero"},
+        {"a[x] - 1", "int64", "", "Array index out of bounds"},
+        {"i < x", "bool", "true", ""},
+        {"a[0] >= x", "bool", "false", ""},
+    };
+    for (const auto& e : expressions) {
+        const bool integer = std::string(e.type) == "int64";
+        // A function sees only its own names: the operands come as parameters and a local.
+        const std::string returnsIt = function(
+            "give", {"x:value", "i:value"}, list({declare("a", "int64[]", "[1, 2, 3]"), returns(e.expression)}), e.type);
+        std::vector<std::pair<std::string, std::string>> contexts = {
+            {"declaration", "[" + prelude + declare("y", e.type, e.expression) + "," + out("y") + "]"},
+            {"returned value", "[" + prelude + declare("y", e.type, integer ? "0" : "false") + "," +
+                                   callWith("fn.call", "give", {"x", "i"}, "y") + "," + out("y") + "]"},
+        };
+        if (integer) {
+            contexts.emplace_back("value argument", "[" + prelude + declare("y", "int64", "0") + "," +
+                                                        callWith("fn.call", "same", {e.expression}, "y") + "," +
+                                                        out("y") + "]");
+        } else {
+            contexts.emplace_back("condition", "[" + prelude +
+                                                   ifThen(e.expression, list({out("true")}), list({out("false")})) +
+                                                   "]");
+        }
+        for (const auto& [context, body] : contexts) {
+            SCOPED_TRACE(std::string(e.expression) + " as " + context);
+            const J program = vek_test::document(body, list({returnsIt, identity}));
+            Runtime unlimited(kUnlimited);
+            const Outcome whole = runDocument(unlimited, program);
+            EXPECT_EQ(whole.output, e.output);
+            EXPECT_EQ(whole.error, e.error);
+            for (std::uint64_t budget = 1; budget <= unlimited.operations + 1; ++budget) {
+                SCOPED_TRACE(budget);
+                Runtime quick(budget);
+                Runtime measured(budget);
+                measured.configure(InterpreterOptions{true});
+                const Outcome one = runDocument(quick, program);
+                const Outcome other = runDocument(measured, program);
+                EXPECT_EQ(one.output, other.output);
+                EXPECT_EQ(one.error, other.error);
+                EXPECT_EQ(one.location, other.location);
+                EXPECT_EQ(quick.operations, measured.operations);
+            }
+        }
+    }
+}
+
 // A program (main body and functions) and the output its run must print.
 struct ProgramCase {
     const char* name;
