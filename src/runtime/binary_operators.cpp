@@ -208,17 +208,23 @@ const Value* Runtime::peekVariable(const CodeNode& var) const
 }
 
 // applyOperator of two int64 operands in one decision, for the operators
-// that have an integer result or compare; false for the others.
+// that have an integer result or compare; false for the others. Unless
+// MayMeasure, the caller has found that nothing is measured.
+template <bool MayMeasure>
 bool Runtime::applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b, IntegerResult& result)
 {
+    const auto arithmetic = [this](BinaryOp integerOp, std::int64_t x, std::int64_t y) {
+        return MayMeasure ? integerArithmetic(*this, integerOp, x, y)
+                          : integerArithmeticWith<false>(*this, integerOp, x, y);
+    };
     switch (op) {
-    case BinaryOp::Add: result = {integerArithmetic(*this, BinaryOp::Add, a, b), false}; return true;
-    case BinaryOp::Subtract: result = {integerArithmetic(*this, BinaryOp::Subtract, a, b), false}; return true;
-    case BinaryOp::Multiply: result = {integerArithmetic(*this, BinaryOp::Multiply, a, b), false}; return true;
+    case BinaryOp::Add: result = {arithmetic(BinaryOp::Add, a, b), false}; return true;
+    case BinaryOp::Subtract: result = {arithmetic(BinaryOp::Subtract, a, b), false}; return true;
+    case BinaryOp::Multiply: result = {arithmetic(BinaryOp::Multiply, a, b), false}; return true;
     case BinaryOp::IntegerDivide:
-        result = {integerArithmetic(*this, BinaryOp::IntegerDivide, a, b), false};
+        result = {arithmetic(BinaryOp::IntegerDivide, a, b), false};
         return true;
-    case BinaryOp::Remainder: result = {integerArithmetic(*this, BinaryOp::Remainder, a, b), false}; return true;
+    case BinaryOp::Remainder: result = {arithmetic(BinaryOp::Remainder, a, b), false}; return true;
     case BinaryOp::Less: result = {a < b, true}; return true;
     case BinaryOp::LessEqual: result = {a <= b, true}; return true;
     case BinaryOp::Greater: result = {a > b, true}; return true;
@@ -238,9 +244,8 @@ bool Runtime::applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b, 
 bool Runtime::quickInteger(const CodeNode& node, IntegerResult& result)
 {
     if (profiling || sharedMutex) return false;
-    const std::uint64_t ticks = node.integerTicks;
-    // An element read on its own names its index last, not itself.
-    if (ticks == 0 || node.kind == KindCode::Index || !fitsBeforeTickLimit(ticks)) return false;
+    const std::uint64_t ticks = node.quickTicks;
+    if (ticks == 0 || !fitsBeforeTickLimit(ticks)) return false;
     std::int64_t a = 0;
     std::int64_t b = 0;
     const bool binary = node.operand == OperandCode::Binary;
@@ -253,7 +258,7 @@ bool Runtime::quickInteger(const CodeNode& node, IntegerResult& result)
         result = {a, false};
         return true;
     }
-    return applyIntegerOperator(node.op, a, b, result);
+    return applyIntegerOperator<false>(node.op, a, b, result);
 }
 
 // The int64 of a node with integerTicks that is no operator, read without
@@ -437,7 +442,7 @@ void Runtime::evaluateBinaryInto(const CodeNode& node, Operand& result)
     IntegerResult integer;
     if (hasIntegerForm(op) && readIntegerOperands(node, a, b)) {
         setLocation(node);
-        applyIntegerOperator(op, a, b, integer);
+        applyIntegerOperator<false>(op, a, b, integer);
         return integer.isBool ? result.setBool(integer.number != 0) : result.setInt(integer.number);
     }
     Operand left;

@@ -268,6 +268,7 @@ const CodeNode* ProgramCode::Compiler::node(const J& source)
     compileKind(source, code);
     code.operand = operandCodeOf(code);
     code.integerTicks = integerTicksOf(code);
+    code.quickTicks = code.kind == KindCode::Index ? 0 : code.integerTicks;
     code.takesLock = takesStatementLock(code);
     code.run = statementRunnerOf(code);
     remaining(source);

@@ -121,6 +121,9 @@ struct CodeNode {
     // those 3 plus its index's, an operator with an integer form over two of
     // these 1 plus theirs; 0 for any other node.
     std::uint8_t integerTicks = 0;
+    // integerTicks of the node read on its own in one step: 0 for an element,
+    // whose reading on its own names its index last, not itself.
+    std::uint8_t quickTicks = 0;
     // declare: read-only; flow.while: unbounded; parameter: by reference.
     bool flag = false;
     // declare: protected; parameter: read-only reference.

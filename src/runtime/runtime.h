@@ -585,6 +585,7 @@ private:
     [[gnu::always_inline]] inline void applyOperator(BinaryOp op, const Operand& left, const Operand& right,
                                                      Operand& result);
     struct IntegerResult;
+    template <bool MayMeasure = true>
     [[gnu::always_inline]] inline bool applyIntegerOperator(BinaryOp op, std::int64_t a, std::int64_t b,
                                                             IntegerResult& result);
     [[gnu::always_inline]] inline bool quickInteger(const CodeNode& node, IntegerResult& result);

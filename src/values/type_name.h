@@ -75,12 +75,15 @@ struct CommonTypes {
     TypeName int64Array;
     TypeName float64Array;
 };
-// Inline: the hot paths read it on every scalar they make.
+// An inline variable rather than a function's static, so that reading it
+// tests no guard: the hot paths read it on every scalar they make. Every unit
+// that reads it defines it first, so it is made before any static of theirs
+// (and interning needs nothing made before it).
+inline const CommonTypes kCommonTypes{"int64",    "float64",  "bool",    "string",   "file",
+                                      "matrix64", "database", "int64[]", "float64[]"};
 inline const CommonTypes& commonTypes()
 {
-    static const CommonTypes types{"int64",    "float64",  "bool",    "string",   "file",
-                                   "matrix64", "database", "int64[]", "float64[]"};
-    return types;
+    return kCommonTypes;
 }
 
 }  // namespace vek

@@ -272,6 +272,9 @@ TEST(RuntimeTick, StatementsReadingIntegerResultsInOneStepEndAsOneByOne)
         {"5", "int64", "5", ""},
         {"x", "int64", "7", ""},
         {"x - 1", "int64", "6", ""},
+        // An element read on its own, in bounds and out.
+        {"a[i]", "int64", "3", ""},
+        {"a[x]", "int64", "", "Array index out of bounds"},
         {"x * i - a[i]", "int64", "11", ""},
         {"x % i", "int64", "1", ""},
         {"9223372036854775807 + x", "int64", "", "Integer overflow"},
