@@ -4,7 +4,9 @@
 // holding at most 10x the memory of one copy of its model; painting one
 // screen of the listing of it within 1.5x of one screen of a 1,000-statement
 // program (the cost follows what is visible); and rebuilding tree and listing
-// after one edit within 2x of validateProgram of it.
+// after one edit within 2x of validateProgram of it. A language or a theme
+// switch with a 1,000-statement program open (palettes, tree and listing
+// rebuilt) costs at most 3x one palette rebuild.
 //
 // The first refresh is what the window does after loading a document: the
 // program tree built from it, the listing's rows from the tree, Undo and Redo
@@ -18,9 +20,11 @@
 #include "heap_bytes.h"
 #include "libraries/library_statements.h"
 #include "program_writer.h"
+#include "ui_editor_window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
@@ -309,11 +313,73 @@ void BM_RebuildAfterEdit(benchmark::State& state)
     state.counters["ratio_to_validate"] = median(times) / reference;
 }
 
+// The median time of one palette rebuild with the open document: the unit
+// of the switch ratios.
+double paletteRebuildSeconds()
+{
+    std::vector<double> times;
+    for (int run = 0; run < 9; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        editor().rebuildPalettes();
+        times.push_back(secondsSince(start));
+    }
+    return median(times);
+}
+
+// One switch of `action` as the user makes it (the setting written, the
+// window redone), timed against one palette rebuild on the same document.
+void measureSwitch(benchmark::State& state, QAction* action)
+{
+    vek::DocumentTabs& documents = openGenerated(kSmallStatements);
+    // A shown window: the theme restyles every visible widget.
+    editor().show();
+    QApplication::processEvents();
+    const double reference = paletteRebuildSeconds();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        action->toggle();
+        // The repaint and layout the switch posted belong to its cost.
+        QApplication::processEvents();
+        times.push_back(secondsSince(start));
+    }
+    editor().hide();
+    // An even number of switches leaves the window as it was.
+    if (times.size() % 2 != 0)
+        action->toggle();
+    closeGenerated(documents);
+    setDocumentCounters(state, kSmallStatements);
+    state.counters["palette_rebuild_ms"] = reference * 1000.0;
+    state.counters["ratio_to_palette_rebuild"] = median(times) / reference;
+}
+
+void BM_PaletteRebuild(benchmark::State& state)
+{
+    vek::DocumentTabs& documents = openGenerated(kSmallStatements);
+    for (auto _ : state)
+        editor().rebuildPalettes();
+    closeGenerated(documents);
+    setDocumentCounters(state, kSmallStatements);
+}
+
+void BM_LanguageSwitch(benchmark::State& state)
+{
+    measureSwitch(state, editor().form().actionEnglish);
+}
+
+void BM_ThemeSwitch(benchmark::State& state)
+{
+    measureSwitch(state, editor().form().actionDark);
+}
+
 BENCHMARK(BM_FromJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListingPaint)->Arg(kSmallStatements)->Arg(kStatements)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanguageSwitch)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThemeSwitch)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,4 +51,14 @@ void loadGlyphColorSettings(QSettings& settings)
     glyphColorSettings() = readGlyphColorSettings(settings);
 }
 
+void saveGlyphColorSettings(QSettings& settings, const GlyphColorSettings& colors)
+{
+    settings.setValue(kGlyphColorModeKey, colors.mode);
+    settings.setValue(kGlyphColorAmountKey, colors.amount);
+    settings.setValue(kGlyphColorGammaKey, colors.gamma);
+    settings.setValue(kGlyphColorChromaKey, colors.chroma);
+    settings.setValue(kGlyphColorMinimumKey, colors.minimumContrast);
+    settings.setValue(kGlyphColorBackgroundKey, colors.background);
+}
+
 } // namespace vek

@@ -43,4 +43,8 @@ GlyphColorSettings readGlyphColorSettings(QSettings& settings);
 // Replaces the process-wide record with what the user settings hold.
 void loadGlyphColorSettings(QSettings& settings);
 
+// Writes the six fields under their keys: the mode as an integer, the four
+// numbers as doubles (amount and chroma as fractions), the background as text.
+void saveGlyphColorSettings(QSettings& settings, const GlyphColorSettings& colors);
+
 } // namespace vek

@@ -112,6 +112,17 @@ public:
         ++dialogsRun;
         return dialogAnswer ? dialogAnswer(dialog) : QDialog::Rejected;
     }
+    QString saveFileName(QWidget*, const QString& caption, const QString& proposedName,
+                         const QString& filter) override
+    {
+        asked << caption + "|" + proposedName + "|" + filter;
+        return take(saveFileNames);
+    }
+    QColor chooseColor(QWidget*, const QColor& initial) override
+    {
+        colorsAsked.push_back(initial);
+        return colorAnswer;
+    }
 
     // Warnings and information boxes, in order.
     std::vector<Box> boxes;
@@ -137,6 +148,12 @@ public:
     // The answers of the item input dialogs in turn; an empty queue cancels.
     std::deque<QString> inputAnswers;
     std::function<int(QDialog&)> dialogAnswer;
+    // The save-file dialog's answers in turn ("caption|proposed name|filter"
+    // goes to `asked`); an empty queue cancels.
+    std::deque<QString> saveFileNames;
+    // The colour dialog's answer (invalid cancels) and the colours it started at.
+    QColor colorAnswer;
+    std::vector<QColor> colorsAsked;
 
 private:
     static QString take(std::deque<QString>& queue)

@@ -2,6 +2,7 @@
 // menus in both languages, and the window's texts and settings.
 #include "editor/window/editor.h"
 
+#include "editor/documents/document_tabs.h"
 #include "editor/window/editor_theme.h"
 #include "glyphregistry/glyph_color_settings.h"
 #include "glyphregistry/glyph_pictures.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -441,6 +443,8 @@ const TextRow kTextRows[] = {
     {"document tab", [](Ui_EditorWindow& f) { return f.documentTabs->tabText(0); }, "Senza nome", "Untitled"},
     {"diagnosticTitle", [](Ui_EditorWindow& f) { return f.diagnosticTitle->text(); }, "0 errori | 0 avvisi",
      "0 errors | 0 warnings"},
+    {"semanticCount", [](Ui_EditorWindow& f) { return f.semanticCount->text(); }, "123 / 123 voci",
+     "123 / 123 entries"},
     // Texts that keep the form's default in both languages.
     {"consoleDock", [](Ui_EditorWindow& f) { return f.consoleDock->windowTitle(); }, "VEK Smart Console",
      "VEK Smart Console"},
@@ -448,7 +452,6 @@ const TextRow kTextRows[] = {
     {"debugStatus", [](Ui_EditorWindow& f) { return f.debugStatus->text(); }, "Ready", "Ready"},
     {"debugTabs 1", [](Ui_EditorWindow& f) { return f.debugTabs->tabText(1); }, "Call stack", "Call stack"},
     {"debugTabs 2", [](Ui_EditorWindow& f) { return f.debugTabs->tabText(2); }, "Output", "Output"},
-    {"semanticCount", [](Ui_EditorWindow& f) { return f.semanticCount->text(); }, "", ""},
 };
 
 void expectWindowTexts(Editor& editor, bool english)
@@ -477,6 +480,30 @@ TEST_F(EditorWindow, TheLanguageSwitchRetranslatesAndIsRemembered)
     Editor& again = *shownAgain;
     EXPECT_TRUE(again.form().actionEnglish->isChecked());
     expectWindowTexts(again, true);
+}
+
+// Every tab is named again in the new language, the modified ones with " *".
+TEST_F(EditorWindow, TheLanguageSwitchRetitlesEveryTab)
+{
+    const auto shown = shownEditor();
+    Editor& editor = *shown;
+    DocumentTabs& documents = editor.documents();
+    documents.markModified();
+    documents.newDocument();
+    documents.newDocument();
+    documents.markModified();
+    ASSERT_EQ(documents.count(), 3);
+    ASSERT_EQ(documents.currentIndex(), 2);
+    QTabWidget* tabs = editor.form().documentTabs;
+    const QStringList italian = {QStringLiteral("Senza nome *"), QStringLiteral("Senza nome"),
+                                 QStringLiteral("Senza nome *")};
+    const QStringList english = {QStringLiteral("Untitled *"), QStringLiteral("Untitled"),
+                                 QStringLiteral("Untitled *")};
+    for (bool inEnglish : {true, false}) {
+        editor.form().actionEnglish->setChecked(inEnglish);
+        for (int index = 0; index < tabs->count(); ++index)
+            EXPECT_EQ(tabs->tabText(index), (inEnglish ? english : italian)[index]) << "tab " << index;
+    }
 }
 
 // "english" true and "dark" false start the editor light and in English;
@@ -525,7 +552,16 @@ TEST_F(EditorWindow, ViewSettingsAreReadAndWritten)
         EXPECT_DOUBLE_EQ(glyphColorSettings().gamma, 3.0);
 
         form.actionFixedCode->setChecked(true);
-        EXPECT_EQ(form.programTree->font().pointSize(), 12);
+        const QFont fixed = form.programTree->font();
+        EXPECT_EQ(fixed.pointSize(), 12);
+        EXPECT_TRUE(QFontInfo(fixed).fixedPitch()) << fixed.family().toStdString();
+        EXPECT_FALSE(fixed.kerning());
+        EXPECT_EQ(fixed.letterSpacingType(), QFont::AbsoluteSpacing);
+        // Letter spacing is held in 1/64 pixel steps.
+        EXPECT_NEAR(fixed.letterSpacing(), 0.65, 1.0 / 64);
+        form.actionFixedCode->setChecked(false);
+        EXPECT_EQ(form.programTree->font().family(), QApplication::font().family());
+        form.actionFixedCode->setChecked(true);
         form.actionSyntaxColor->setChecked(false);
         form.actionAutoValidate->setChecked(true);
         form.actionQovReviewed->setChecked(false);

@@ -6,6 +6,7 @@
 #include "glyphregistry/glyph_catalog.h"
 #include "glyphregistry/glyph_data_resource.h"
 #include "glyphregistry/glyph_key_rules.h"
+#include "glyphregistry/palette_search.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -651,18 +652,6 @@ TEST(GlyphDataFiles, VariantsAndComplexityScoresCoverTheirGlyphs)
 
 // The palette search over the three palette lists, as the main window applies
 // it: every statement of the search is checked against the real catalog.
-QString searchKey(const QString& text)
-{
-    QString key;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D).toCaseFolded()) {
-        const QChar::Category category = c.category();
-        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining
-            && category != QChar::Mark_Enclosing)
-            key += c;
-    }
-    return key.simplified();
-}
-
 enum class Tab { Core, Libraries, Operators };
 
 struct PaletteItem {
@@ -691,10 +680,9 @@ std::vector<PaletteItem> paletteItems(bool english)
                      {"-", "−"},     {"*", "×"},     {"/", "÷"},     {"%", "%"},     {"div", "div"},
                      {"=", "="},     {"!=", "≠"},    {"<", "<"},     {">", ">"},     {"<=", "≤"},
                      {">=", "≥"}};
-    const QMap<QString, QString> comparisons{{"=", "logic.eq"}, {"!=", "logic.ne"}, {"<", "logic.lt"}, {">", "logic.gt"}};
     for (const auto& op : operators) {
         const QString token = op.token;
-        items.push_back({Tab::Operators, token, comparisons.value(token, tokenGlyphKey(token)), QString::fromUtf8(op.text)});
+        items.push_back({Tab::Operators, token, operatorItemGlyphKey(token), QString::fromUtf8(op.text)});
     }
     for (const char* name : {"format", "csv_parse", "text_parse_int", "text_split", "text_trim_ascii",
                              "text_lower_ascii", "text_csv", "text_html", "math_log", "math_exp", "bit_and", "bit_or",
@@ -706,59 +694,22 @@ std::vector<PaletteItem> paletteItems(bool english)
     return items;
 }
 
-QString operatorSynonyms(const QString& token)
-{
-    static const QMap<QString, QString> synonyms{{"+", "somma add addition plus"},
-                                                 {"-", "sottrazione subtract minus"},
-                                                 {"*", "moltiplicazione multiply product"},
-                                                 {"/", "divisione divide division"},
-                                                 {"%", "resto remainder modulo"},
-                                                 {"div", "divisione intera integer division"},
-                                                 {"<=", "minore uguale less equal"},
-                                                 {">=", "maggiore uguale greater equal"}};
-    return synonyms.value(token);
-}
-
-struct PaletteFilter {
+struct SearchFilter {
     QString words;
     QString object;
     QString action;
     QString type;
 };
 
-bool matches(const PaletteItem& item, const PaletteFilter& filter)
+bool matches(const PaletteItem& item, const SearchFilter& search)
 {
     const QJsonObject entry = catalogEntry(item.key);
-    const QJsonObject help = entry.value("smart_help").toObject();
-    const auto text = [](const QJsonObject& object, const char* member) { return object.value(member).toString(); };
-    QStringList search{item.text, item.key, item.token, text(entry, "family"), operatorSynonyms(item.token),
-                       text(entry, "label_it"), text(entry, "label_en"), text(entry, "description"),
-                       text(entry, "signature")};
-    for (const char* member : {"summary_it", "summary_en", "signature_it", "signature_en", "object_it", "object_en",
-                               "action_it", "action_en", "qualifier"})
-        search << text(help, member);
-    QString typeText = text(help, "signature_it") + " " + text(help, "signature_en") + " " + text(entry, "signature");
-    for (const QJsonValue& type : entry.value("types").toArray()) typeText += " " + type.toString();
-    const QJsonArray parameters = entry.value("parameters").toArray();
-    for (const QJsonValue& parameter : parameters) typeText += " " + parameter.toObject().value("type").toString();
-    QString searchText = search.join(' ');
-    for (const QJsonValue& parameter : parameters)
-        searchText += " " + text(parameter.toObject(), "name_it") + " " + text(parameter.toObject(), "name_en");
-    for (const QJsonValue& alias : help.value("search_aliases").toArray()) searchText += " " + alias.toString();
-    searchText = searchKey(searchText + " " + typeText);
-    typeText = searchKey(typeText);
-
-    if (!filter.object.isEmpty() && filter.object != text(help, "object_it")) return false;
-    if (!filter.action.isEmpty() && filter.action != text(help, "action_it")) return false;
-    const QString type = searchKey(filter.type);
-    if (!type.isEmpty() && !typeText.contains(type)) return false;
-    for (const QString& word : searchKey(filter.words).split(' ', Qt::SkipEmptyParts))
-        if (!searchText.contains(word)) return false;
-    return true;
+    const PaletteFilter filter = makePaletteFilter(search.words, search.object, search.action, search.type);
+    return paletteFilterMatches(filter, glyphSearchTexts(item.text, item.key, item.token, entry), entry);
 }
 
 // The tokens of the visible items, in palette order.
-QStringList visibleTokens(const PaletteFilter& filter, bool english = true)
+QStringList visibleTokens(const SearchFilter& filter, bool english = true)
 {
     QStringList tokens;
     for (const PaletteItem& item : paletteItems(english))
@@ -806,8 +757,8 @@ TEST(PaletteSearch, TypeObjectAndActionFiltersKeepTheirGlyphsOnly)
     EXPECT_EQ(visibleTokens({"int64", "Superficie", {}, "int64[][]"}),
               (QStringList{"draw.clear", "draw.point", "draw.line", "draw.rect", "draw.circle", "draw.text"}));
     // Items without a catalog entry are hidden by any object, action or type filter.
-    for (const PaletteFilter& filter : {PaletteFilter{{}, "Dato", {}, {}}, PaletteFilter{{}, {}, "Dichiarare", {}},
-                                        PaletteFilter{{}, {}, {}, "int64"}})
+    for (const SearchFilter& filter : {SearchFilter{{}, "Dato", {}, {}}, SearchFilter{{}, {}, "Dichiarare", {}},
+                                       SearchFilter{{}, {}, {}, "int64"}})
         EXPECT_FALSE(visibleTokens(filter).contains("+"));
 }
 

@@ -56,6 +56,8 @@ TEST_F(GlyphColorSettingsFile, StoredValuesAreClampedToTheirRanges)
         {vek::kGlyphColorAmountKey, -0.5, 0.0},
         {vek::kGlyphColorAmountKey, 0.3, 0.3},
         {vek::kGlyphColorAmountKey, "nan", 0.85},
+        {vek::kGlyphColorAmountKey, "inf", 0.85},
+        {vek::kGlyphColorGammaKey, "-inf", 1.6},
         {vek::kGlyphColorGammaKey, 0.1, 0.5},
         {vek::kGlyphColorGammaKey, 9, 3.0},
         {vek::kGlyphColorChromaKey, 2.0, 1.5},
@@ -103,6 +105,27 @@ TEST_F(GlyphColorSettingsFile, LoadReplacesTheProcessWideRecord)
     EXPECT_EQ(vek::glyphColorSettings().background, QString("#000000"));
     EXPECT_DOUBLE_EQ(vek::glyphColorSettings().amount, 0.85);
     vek::glyphColorSettings() = saved;
+}
+
+TEST_F(GlyphColorSettingsFile, SavedValuesReadBackAlike)
+{
+    GlyphColorSettings saved;
+    saved.mode = vek::GlyphColorAdaptiveD;
+    saved.amount = 0.35;
+    saved.gamma = 2.4;
+    saved.chroma = 0.75;
+    saved.minimumContrast = 6.5;
+    saved.background = "#123456";
+    vek::saveGlyphColorSettings(settings, saved);
+    settings.sync();
+    QSettings reread(settings.fileName(), QSettings::IniFormat);
+    const GlyphColorSettings read = vek::readGlyphColorSettings(reread);
+    EXPECT_EQ(read.mode, saved.mode);
+    EXPECT_DOUBLE_EQ(read.amount, saved.amount);
+    EXPECT_DOUBLE_EQ(read.gamma, saved.gamma);
+    EXPECT_DOUBLE_EQ(read.chroma, saved.chroma);
+    EXPECT_DOUBLE_EQ(read.minimumContrast, saved.minimumContrast);
+    EXPECT_EQ(read.background, saved.background);
 }
 
 TEST(GlyphBackground, NamedColourElseThePaletteBase)

@@ -8,23 +8,12 @@
 # Usage: tools/smoke/debugger_smoke.sh [EDITOR_BINARY] [OUT.png]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-binary=$(realpath "${1:-build/VEK_Editor}")
-out=$(realpath -m "${2:-docs/debugger.png}")
-config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
-mkdir -p "$config/Lumora Varnesi"
-printf '[General]\nenglish=true\n' >"$config/Lumora Varnesi/VEK Editor.conf"
-
-export XDG_CONFIG_HOME=$config BINARY=$binary OUT=$out PROGRAM=$PWD/examples/hello.vek
-unset QT_QPA_PLATFORM
+. tools/smoke/smoke_setup.sh
+smoke_setup docs/debugger.png 'english=true\n' "$@"
+export PROGRAM=$PWD/examples/hello.vek
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -eu
-  "$BINARY" "$PROGRAM" >/dev/null 2>&1 &
-  editor=$!
-  sleep 3
-  window=$(xdotool search --onlyvisible --name "VEK IDE" | head -n 1)
-  xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1000
-  sleep 1
+  . "$SMOKE_EDITOR_WINDOW" "$PROGRAM"
   # Line 9, "total <- (total + sq)", in the 1600 x 1000 layout.
   xdotool mousemove 520 435 click 1
   sleep 0.5
@@ -37,4 +26,4 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   import -window "$window" "$OUT"
   kill "$editor"
 '
-echo "wrote $out"
+echo "wrote $OUT"

@@ -1,5 +1,6 @@
 #include "editor/documents/document_dialogs.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -128,6 +129,16 @@ int DocumentDialogs::runDialog(QDialog&)
     return QDialog::Rejected;
 }
 
+QString DocumentDialogs::saveFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return QString();
+}
+
+QColor DocumentDialogs::chooseColor(QWidget*, const QColor&)
+{
+    return QColor();
+}
+
 bool ModalDocumentDialogs::askInteger(QWidget* parent, const QString& title, const QString& label, int initial,
                                       int minimum, int maximum, int& value)
 {
@@ -157,6 +168,17 @@ bool ModalDocumentDialogs::inputItem(QWidget* parent, const QString& title, cons
 int ModalDocumentDialogs::runDialog(QDialog& dialog)
 {
     return dialog.exec();
+}
+
+QString ModalDocumentDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& proposedName,
+                                           const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, proposedName, filter);
+}
+
+QColor ModalDocumentDialogs::chooseColor(QWidget* parent, const QColor& initial)
+{
+    return QColorDialog::getColor(initial, parent);
 }
 
 }  // namespace vek

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,13 @@ public:
     // Runs a dialog the editor built, modally: its result, QDialog::Accepted
     // or QDialog::Rejected. Rejects unless overridden.
     virtual int runDialog(QDialog& dialog);
+    // A file name to save to, from the save-file dialog with that caption,
+    // proposed name and filter: empty when cancelled. Cancels unless overridden.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName,
+                                 const QString& filter);
+    // A colour from the standard colour dialog starting at `initial`: an
+    // invalid colour when cancelled. Cancels unless overridden.
+    virtual QColor chooseColor(QWidget* parent, const QColor& initial);
 };
 
 // The real file dialogs and message boxes.
@@ -77,6 +85,9 @@ public:
     bool inputItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                    int current, bool editable, QString& chosen) override;
     int runDialog(QDialog& dialog) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName,
+                         const QString& filter) override;
+    QColor chooseColor(QWidget* parent, const QColor& initial) override;
 };
 
 // A modal warning box: Warning icon, the title and text, one OK button, no

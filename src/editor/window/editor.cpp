@@ -97,15 +97,20 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     connectCompletion();
     connectCallWizard();
     connectPaletteCommands();
+    connectPaletteSearch();
     connectKeyboard();
     connectProblemsPanel();
     connectRunCommands();
     connectNavigation();
     connectLimitCommands();
     connectLibraryCommands();
+    connectGlyphColorCommands();
+    connectGlyphAtlasCommand();
+    connectHelpCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
     setupZoom(*form_, listing_, *zoom_);
+    createGlyphLens();
     takeDocumentViewOutOfForm();
     documents_->newDocument();
     // The first tab starts with the form's debugger texts; later switches clear them.
@@ -120,6 +125,7 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
 // the window's children: the console goes first.
 Editor::~Editor()
 {
+    removeGlyphLens();
     writeKeyboardPosition();
     // The window's children outlive this body: a signal they send while the
     // base classes tear them down (an open cell editor committing its text
@@ -151,6 +157,7 @@ void Editor::toggleReviewedGlyphs(bool on)
     }
     reviewedGlyphsEnabled() = on;
     settings_.setValue(QLatin1String(kReviewedGlyphsKey), on);
+    applyGlyphColors();
 }
 
 void Editor::createConsole()
@@ -280,7 +287,7 @@ void Editor::connectLanguageAndTheme()
     // Theme and texts once, then one build of the glyph maps and palettes for both.
     applyThemePalette(form_->actionDark->isChecked());
     applyLanguageTexts();
-    rebuildPalettes();
+    applyGlyphColors();
 }
 
 // The form's placeholder page goes; the one document view moves into the
@@ -417,6 +424,8 @@ void Editor::restoreWindowLayout()
 void Editor::retranslate()
 {
     applyLanguageTexts();
+    showHelpLanguage();
+    retitleBackgroundTabs();
     rebuildPalettes();
     if (documents_->currentIndex() >= 0)
         documents_->refresh();
@@ -432,7 +441,7 @@ void Editor::applyLanguageTexts()
 void Editor::applyTheme(bool dark)
 {
     applyThemePalette(dark);
-    rebuildPalettes();
+    applyGlyphColors();
     if (documents_->currentIndex() >= 0)
         documents_->refresh();
 }

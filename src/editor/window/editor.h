@@ -33,9 +33,12 @@ class AuthorizationQuestions;
 }
 
 class CompletionDelegate;
+class ApplicationEventFilter;
 class DocumentTabs;
+class GlyphLens;
 class GlyphListing;
 class SmartConsole;
+class VekHelp;
 class ViewZoom;
 
 // The editor's one main window: the generated form with its menus, actions,
@@ -84,6 +87,17 @@ public:
     // rows, then refills the Core, Libraries and Operators lists and the
     // on-screen keyboard's glyph buttons.
     void rebuildPalettes();
+    // The palette search (editor_palette_search.cpp). Refills the object and
+    // action combos from the readings of the palette items, keeping the
+    // selected Italian texts.
+    void fillSemanticCombos();
+    // Hides the palette items the search widgets do not match, puts the
+    // counts into the tab titles while filtering and updates the count line;
+    // `switchTab` moves from a current tab without matches to the first one
+    // with some.
+    void applyPaletteFilter(bool switchTab);
+    // Clears every search widget and shows all items; the current tab stays.
+    void resetPaletteSearch();
     // The libraries folder the palettes and the Library Manager read: the one
     // beside the executable unless set. Takes effect at the next rebuild.
     void setLibrariesFolder(const QString& folder) { librariesFolder_ = folder; }
@@ -96,6 +110,12 @@ public:
     // content point; a negative coordinate stands for the viewport's centre.
     void setSourceZoom(int percent, QPoint anchor);
     void setPaletteZoom(int percent);
+
+    // The glyph lens and the application event filter that opens and closes
+    // it and turns Ctrl+wheel into zoom steps (glyph_lens.cpp,
+    // application_event_filter.cpp).
+    GlyphLens& glyphLens() { return *lens_; }
+    ApplicationEventFilter& applicationEventFilter() { return *eventFilter_; }
 
     // The open documents: tabs, files, session and undo.
     DocumentTabs& documents() { return *documents_; }
@@ -251,6 +271,28 @@ public:
     // runs; afterwards the native glyph entries and the palettes are rebuilt.
     void openLibraryManager();
 
+    // Glyph colours (editor_glyph_colors.cpp).
+    // The Glyph Color Settings dialog with its live preview, unless a
+    // program runs: OK saves the six settings, Cancel puts back and applies
+    // the ones it opened with.
+    void showGlyphColorSettings();
+    // The current glyph colour settings applied to the glyph views: their
+    // background and text colours, every glyph icon, label, help card and
+    // palette, the program tree's icons and tool tips, the listing and the
+    // on-screen keyboard.
+    void applyGlyphColors();
+
+    // The Help menu's glyph atlas (editor_glyph_atlas.cpp): a copy of the
+    // embedded atlas page saved where the user chooses, then opened in the
+    // browser.
+    void openGlyphAtlas();
+
+    // The help window (editor_help.cpp), created on first use and kept: the
+    // manual at the user's place (`license` false) or the licence topic.
+    void showHelp(bool license);
+    // The help window; null before its first use.
+    VekHelp* helpWindow() const { return help_; }
+
 protected:
     // Asks about a running program and every modified tab, then writes the
     // session and the window layout.
@@ -261,8 +303,12 @@ private:
     void createConsole();
     void createProgramViews();
     void connectPaletteCommands();
+    void connectPaletteSearch();
+    void useSelectedDeclarationType();
     void applyThemePalette(bool dark);
     void applyLanguageTexts();
+    // Names every tab but the current one again in the interface language.
+    void retitleBackgroundTabs();
     void rebuildProgramViews(const QString& selectId);
     void connectProgramViewCommands();
     void connectBlockCommands();
@@ -358,6 +404,14 @@ private:
     // Runtime limits and budgets (editor_limits.cpp).
     void connectLimitCommands();
     void connectLibraryCommands();
+    void createGlyphLens();
+    // The filter goes first, then the lens is switched off.
+    void removeGlyphLens();
+    void connectGlyphColorCommands();
+    void connectGlyphAtlasCommand();
+    void connectHelpCommands();
+    void showHelpLanguage();
+    VekHelp* help_ = nullptr;
 
     std::unique_ptr<Ui_EditorWindow> form_;
     QSettings settings_;
@@ -367,6 +421,8 @@ private:
     DocumentTabs* documents_ = nullptr;
     GlyphListing* listing_ = nullptr;
     ViewZoom* zoom_ = nullptr;
+    GlyphLens* lens_ = nullptr;
+    ApplicationEventFilter* eventFilter_ = nullptr;
     GlyphMaps glyphMaps_;
     QString librariesFolder_;
 };

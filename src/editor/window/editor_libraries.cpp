@@ -21,7 +21,7 @@ void Editor::openLibraryManager()
 {
     if (runSession_.snapshot().running) return;
     showLibraryManager(this, isEnglish(), *dialogs_, {librariesFolder_, reservedGlyphIds()});
-    rebuildPalettes();
+    applyGlyphColors();
 }
 
 }  // namespace vek

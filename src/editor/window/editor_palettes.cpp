@@ -1,5 +1,6 @@
 // The palette panel: the glyph maps every view draws with, and the three
-// palette lists built from them.
+// palette lists built from them; each rebuild ends with the search combos
+// refilled and the search applied again, so hidden rows stay hidden.
 #include "editor/programview/glyph_listing.h"
 #include "editor/window/editor.h"
 #include "glyphregistry/library_glyphs.h"
@@ -21,6 +22,8 @@ void Editor::rebuildPalettes()
     fillGlyphPalettes(*form_->paletteList, *form_->libraryList, glyphMaps_);
     buildOperatorPalette(*form_->operatorsList, glyphMaps_, isEnglish());
     rebuildKeyboard();
+    fillSemanticCombos();
+    applyPaletteFilter(false);
 }
 
 // A double click on a Core or Libraries item inserts its glyph; a click on

@@ -2,6 +2,8 @@
 
 #include "ui_editor_window.h"
 
+#include <iterator>
+
 namespace vek {
 namespace {
 
@@ -140,9 +142,8 @@ void applyPaletteTexts(Ui_EditorWindow& form, bool english)
     form.semanticSelectedType->setText(kSelectedType.in(english));
     form.semanticSelectedType->setToolTip(kSelectedTypeTip.in(english));
     form.semanticReset->setText(kReset.in(english));
-    const QStringList tabs = textsIn(kGlyphTabs, english);
-    for (int i = 0; i < tabs.size(); ++i)
-        form.glyphTabs->setTabText(i, tabs[i]);
+    for (int i = 0; i < static_cast<int>(std::size(kGlyphTabs)); ++i)
+        form.glyphTabs->setTabText(i, paletteTabTitle(i, english));
     form.operatorsHint->setText(kOperatorsHint.in(english));
 }
 
@@ -167,6 +168,11 @@ void applyFormTexts(Ui_EditorWindow& form, bool english)
         (form.*action.object)->setText(action.text.in(english));
     applyPaletteTexts(form, english);
     applyPanelTexts(form, english);
+}
+
+QString paletteTabTitle(int tab, bool english)
+{
+    return kGlyphTabs[tab].in(english);
 }
 
 }  // namespace vek

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Ui_EditorWindow;
 
 namespace vek {
@@ -9,5 +11,8 @@ namespace vek {
 // languages, and those that other commands own (dock titles of a run, the
 // debugger status, the problem count), are left as they are.
 void applyFormTexts(Ui_EditorWindow& form, bool english);
+
+// The plain title of palette tab `tab` (0 Core, 1 Libraries, 2 Operators).
+QString paletteTabTitle(int tab, bool english);
 
 }  // namespace vek
