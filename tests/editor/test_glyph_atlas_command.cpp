@@ -1,5 +1,6 @@
 // Help > Glyph Atlas: the embedded page saved as a copy and handed to the
 // desktop services, whose "file" handler the tests replace.
+#include "support/file_size_limit.h"
 #include "editor_test_support.h"
 #include "glyphregistry/glyph_data_resource.h"
 
@@ -37,30 +38,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Files beyond `bytes` cannot be written while it lives: writes fail with
-// EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
+using vek_test::FileSizeLimit;
 
 class GlyphAtlasCommand : public vek_test::RecordedEditorTest {
 protected:

@@ -107,6 +107,8 @@ Editor::Editor(std::unique_ptr<DocumentDialogs> dialogs)
     connectGlyphColorCommands();
     connectGlyphAtlasCommand();
     connectHelpCommands();
+    connectFileAssociationCommands();
+    connectSourceExportCommands();
     createDocumentTabs();
     connectLanguageAndTheme();
     setupZoom(*form_, listing_, *zoom_);

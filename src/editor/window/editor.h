@@ -181,6 +181,10 @@ public:
     // pending afterwards, so the save must not go on.
     bool applyPendingProperties();
 
+    // The .vek desktop association (editor_file_association.cpp): register
+    // (true) or remove (false), then a warning or an information box.
+    void registerFileAssociation(bool registering);
+
     // Completion (editor_suggestions.cpp).
     // The completion words of propertyTable's row for the selected statement:
     // the typed suggestions for a whole field, else the visible names and the
@@ -270,6 +274,7 @@ public:
     // The Library Manager over the window in its language, unless a program
     // runs; afterwards the native glyph entries and the palettes are rebuilt.
     void openLibraryManager();
+    void openManifestLaboratory();
 
     // Glyph colours (editor_glyph_colors.cpp).
     // The Glyph Color Settings dialog with its live preview, unless a
@@ -410,6 +415,11 @@ private:
     void connectGlyphColorCommands();
     void connectGlyphAtlasCommand();
     void connectHelpCommands();
+    void connectFileAssociationCommands();
+    // Print / export source (editor_source_export.cpp).
+    void connectSourceExportCommands();
+    void showSourceExportDialog();
+    bool exportTargetIsOpenDocument(const QString& path) const;
     void showHelpLanguage();
     VekHelp* help_ = nullptr;
 
