@@ -42,10 +42,10 @@ inline void PrintTo(const Box& box, std::ostream* out)
     *out << '{' << box.title.toStdString() << " | " << box.text.toStdString() << '}';
 }
 
-// Records every box, question and dialog. The file dialogs answer from their
-// queues and the save question from `saveChoices` (an empty queue cancels);
-// yes/no and the stop question answer with the flags; the input dialogs
-// answer with the values set here, or cancel when they are unset.
+// Records every box, question and dialog. The file and folder dialogs answer
+// from their queues and the save question from `saveChoices` (an empty queue
+// cancels); yes/no and the stop question answer with the flags; the input
+// dialogs answer with the values set here, or cancel when they are unset.
 class RecordingDialogs : public vek::DocumentDialogs {
 public:
     QString openPath(QWidget*, bool) override { return take(openPaths); }
@@ -118,6 +118,17 @@ public:
         asked << caption + "|" + proposedName + "|" + filter;
         return take(saveFileNames);
     }
+    QString openFileName(QWidget*, const QString& caption, const QString& startFolder,
+                         const QString& filter) override
+    {
+        asked << caption + "|" + startFolder + "|" + filter;
+        return take(openFileNames);
+    }
+    QString chooseFolder(QWidget*, const QString& caption, const QString& startFolder) override
+    {
+        asked << caption + "|" + startFolder;
+        return take(folders);
+    }
     QColor chooseColor(QWidget*, const QColor& initial) override
     {
         colorsAsked.push_back(initial);
@@ -151,6 +162,12 @@ public:
     // The save-file dialog's answers in turn ("caption|proposed name|filter"
     // goes to `asked`); an empty queue cancels.
     std::deque<QString> saveFileNames;
+    // The open-file dialog's answers in turn ("caption|start folder|filter"
+    // goes to `asked`); an empty queue cancels.
+    std::deque<QString> openFileNames;
+    // The folder dialog's answers in turn ("caption|start folder" goes to
+    // `asked`); an empty queue cancels.
+    std::deque<QString> folders;
     // The colour dialog's answer (invalid cancels) and the colours it started at.
     QColor colorAnswer;
     std::vector<QColor> colorsAsked;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QFileInfo>
 #include <QScrollArea>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "editor_test_support.h"
 
@@ -32,6 +34,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -624,6 +627,70 @@ TEST_F(Documents, OpeningKeepsAnEmptyTabWithPendingEdits)
     editor->openProgram(writeFile(QStringLiteral("a.vek"), kEmptyProgram));
     EXPECT_EQ(documents.count(), 2);
     EXPECT_TRUE(documents.record(0).pendingEdits);
+}
+
+// The next modal file dialog, once it shows, goes to `answer`.
+void answerNextFileDialog(const std::function<void(QFileDialog&)>& answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            answer(*dialog);
+        else
+            answerNextFileDialog(answer);
+    });
+}
+
+// The real folder and open-file dialogs: caption, start folder, mode and
+// filter as asked, the chosen entry on accept and nothing on cancel.
+TEST(ModalFileDialogs, FolderAndOpenFileDialogsShowWhatTheyAreAskedAndCancelEmpty)
+{
+    ModalDocumentDialogs dialogs;
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("inner"));
+    const QString manifest = folder.filePath("m.json");
+    QFile(manifest).open(QIODevice::WriteOnly);
+
+    struct Seen {
+        QString title;
+        QString directory;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        bool dirsOnly = false;
+        QStringList filters;
+    };
+    const auto record = [](Seen& seen, QFileDialog& dialog) {
+        seen = {dialog.windowTitle(), dialog.directory().absolutePath(), dialog.fileMode(),
+                dialog.testOption(QFileDialog::ShowDirsOnly), dialog.nameFilters()};
+    };
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        Seen seen;
+        answerNextFileDialog([&](QFileDialog& dialog) {
+            record(seen, dialog);
+            if (!accept) return dialog.reject();
+            dialog.selectFile(folder.filePath("inner"));
+            static_cast<QDialog&>(dialog).accept();  // runs the file dialog's own accept
+        });
+        const QString chosenFolder = dialogs.chooseFolder(nullptr, "Source root", folder.path());
+        EXPECT_EQ(seen.title, "Source root");
+        EXPECT_EQ(seen.directory, folder.path());
+        EXPECT_NE(seen.mode, QFileDialog::ExistingFile);
+        EXPECT_TRUE(seen.dirsOnly);
+        EXPECT_EQ(chosenFolder, accept ? folder.filePath("inner") : QString());
+
+        answerNextFileDialog([&](QFileDialog& dialog) {
+            record(seen, dialog);
+            if (!accept) return dialog.reject();
+            dialog.selectFile(manifest);
+            static_cast<QDialog&>(dialog).accept();  // runs the file dialog's own accept
+        });
+        const QString chosenFile =
+            dialogs.openFileName(nullptr, "Open manifest", folder.path(), "VEK manifest (*.json)");
+        EXPECT_EQ(seen.title, "Open manifest");
+        EXPECT_EQ(seen.directory, folder.path());
+        EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+        EXPECT_EQ(seen.filters, QStringList{"VEK manifest (*.json)"});
+        EXPECT_EQ(chosenFile, accept ? manifest : QString());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The manifest laboratory: the demonstration manifest through the Libraries
-// menu, the log lines of refused files, Clear, the search line, and that
-// nothing reaches the libraries folder.
+// The manifest laboratory: the demonstration manifest and imported files
+// through the Libraries menu, the log lines of refused files, Clear, the
+// search line, and that nothing reaches the libraries folder.
 #include "editor_test_support.h"
 
 #include "editor/window/manifest_lab.h"
@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace vek {
 namespace {
@@ -93,16 +95,53 @@ TEST_F(ManifestLabMenuTest, DemoPassesOnceUntilClearAndWritesNothing)
     EXPECT_EQ(entriesOf(libraries), before);
 }
 
-TEST_F(ManifestLabMenuTest, OpensWithTheItalianTitle)
+TEST_F(ManifestLabMenuTest, ImportChecksTheChosenFileAndCancelDoesNothing)
+{
+    QTemporaryDir folder;
+    const QString passing = folder.filePath(QStringLiteral("mine.json"));
+    const QString refused = folder.filePath(QStringLiteral("list.json"));
+    for (const auto& [path, bytes] : {std::pair{passing, demoManifest()}, std::pair{refused, QByteArray("[]")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList afterCancel;
+    QStringList afterImports;
+    int rowsAfterCancel = -1;
+    dialogs->dialogAnswer = [&](QDialog& lab) {
+        click(lab, "manifestLabImport");
+        afterCancel = logLines(lab);
+        rowsAfterCancel = table(lab).rowCount();
+        dialogs->openFileNames = {passing, refused};
+        click(lab, "manifestLabImport");
+        click(lab, "manifestLabImport");
+        afterImports = logLines(lab);
+        EXPECT_EQ(table(lab).rowCount(), 3);
+        return int(QDialog::Accepted);
+    };
+    editor->form().actionManifestLab->trigger();
+
+    EXPECT_TRUE(afterCancel.isEmpty());
+    EXPECT_EQ(rowsAfterCancel, 0);
+    EXPECT_EQ(afterImports, QStringList({QStringLiteral("PASS: mine.json (3)"),
+                                         QStringLiteral("ERROR: top level is not a JSON object")}));
+    const QString request = QStringLiteral("Open manifest||VEK manifest (*.json)");
+    EXPECT_EQ(dialogs->asked, QStringList({request, request, request}));
+    EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(ManifestLabMenuTest, OpensAndAsksForImportsInItalian)
 {
     editor->form().actionEnglish->setChecked(false);
     QString title;
     dialogs->dialogAnswer = [&](QDialog& lab) {
         title = lab.windowTitle();
+        click(lab, "manifestLabImport");
         return int(QDialog::Rejected);
     };
     editor->form().actionManifestLab->trigger();
     EXPECT_EQ(title, QStringLiteral("Laboratorio manifesti QOV07"));
+    EXPECT_EQ(dialogs->asked, QStringList{QStringLiteral("Apri manifesto||VEK manifest (*.json)")});
 }
 
 class ManifestLabTest : public ::testing::Test {
@@ -124,6 +163,7 @@ protected:
 
     QTemporaryDir folder;
     J radicals;
+    vek_test::RecordingDialogs dialogs;
 };
 
 TEST_F(ManifestLabTest, RefusedFilesLogOneLineEach)
@@ -142,12 +182,12 @@ TEST_F(ManifestLabTest, RefusedFilesLogOneLineEach)
         {"object_array.json", "[{}]", QStringLiteral("ERROR: top level is not a JSON object")},
     };
     for (const auto& c : cases) {
-        ManifestLab lab(nullptr, true, radicals, reservedGlyphIds());
+        ManifestLab lab(nullptr, true, dialogs, radicals, reservedGlyphIds());
         lab.manifestLabCheckManifest(writeFile(QString::fromLatin1(c.name), c.bytes));
         EXPECT_EQ(logLines(lab), QStringList{c.line}) << c.name;
     }
 
-    ManifestLab lab(nullptr, true, radicals, reservedGlyphIds());
+    ManifestLab lab(nullptr, true, dialogs, radicals, reservedGlyphIds());
     lab.manifestLabCheckManifest(writeFile(QStringLiteral("broken.json"), "{\"schema\":"));
     lab.manifestLabCheckManifest(folder.filePath(QStringLiteral("missing.json")));
     const QStringList lines = logLines(lab);
@@ -161,7 +201,7 @@ TEST_F(ManifestLabTest, RefusedFilesLogOneLineEach)
 
 TEST_F(ManifestLabTest, ReservedOperationIdIsRefused)
 {
-    ManifestLab lab(nullptr, true, radicals, {"demo.science.sort"});
+    ManifestLab lab(nullptr, true, dialogs, radicals, {"demo.science.sort"});
     lab.manifestLabCheckManifest(QString::fromLatin1(kDemoManifestResource));
     const QStringList lines = logLines(lab);
     ASSERT_EQ(lines.size(), 1);
@@ -171,7 +211,7 @@ TEST_F(ManifestLabTest, ReservedOperationIdIsRefused)
 
 TEST_F(ManifestLabTest, SearchNarrowsWithoutRegardToCase)
 {
-    ManifestLab lab(nullptr, true, radicals, reservedGlyphIds());
+    ManifestLab lab(nullptr, true, dialogs, radicals, reservedGlyphIds());
     lab.manifestLabCheckManifest(QString::fromLatin1(kDemoManifestResource));
     QLineEdit& search = *lab.findChild<QLineEdit*>();
     const struct {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -68,6 +69,35 @@ TEST_F(NewLibraryDialogTest, RefusalKeepsTheDialogOpenAndSuccessSavesTheSettings
     vek::showNewLibraryDialog(nullptr, false, dialogs, "/app");
     EXPECT_EQ(nextStart, QStringList({root.path(), "inc"}));
     EXPECT_EQ(dialogs.questions.size(), 1u) << "Cancel asks nothing";
+}
+
+TEST_F(NewLibraryDialogTest, BrowseReplacesTheSourceRootWithTheChosenFolderAndCancelKeepsIt)
+{
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "English" : "Italian");
+        dialogs.asked.clear();
+        dialogs.folders = {};
+        QStringList roots;
+        QString directoryLabel;
+        dialogs.dialogAnswer = [&](QDialog& dialog) {
+            QLineEdit* field = edit(dialog, "sourceRootEdit");
+            field->setText(QDir::rootPath());
+            auto* browse = dialog.findChild<QPushButton*>("browseRootButton");
+            QTest::mouseClick(browse, Qt::LeftButton);
+            roots << field->text();
+            dialogs.folders = {root.path()};
+            QTest::mouseClick(browse, Qt::LeftButton);
+            roots << field->text();
+            directoryLabel = dialog.findChild<QLabel*>("newDirectoryLabel")->text();
+            return int(QDialog::Rejected);
+        };
+        vek::showNewLibraryDialog(nullptr, english, dialogs, "/app");
+
+        const QString caption = english ? "Source root" : "Radice sorgenti";
+        EXPECT_EQ(dialogs.asked, QStringList({caption + "|" + QDir::rootPath(), caption + "|" + QDir::rootPath()}));
+        EXPECT_EQ(roots, QStringList({QDir::rootPath(), root.path()}));
+        EXPECT_EQ(directoryLabel, QDir::toNativeSeparators(root.filePath("VEK_Eigen")));
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // "Print / export source...": the dialog's choices, the export file and its
-// questions, the refusals, and the print preview painting the pages.
+// questions, the refusals and failed writes, and the print preview painting
+// the pages.
 #include "editor_test_support.h"
 
 #include "editor/documents/document_tabs.h"
 #include "editor/programview/glyph_listing.h"
+#include "support/file_size_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,9 +13,14 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -103,6 +110,52 @@ TEST_F(SourceExportCommand, TheFileOfAnOpenTabIsNeverOverwritten)
     editor->form().actionPrintSource->trigger();
     EXPECT_EQ(dialogs->boxes, std::vector<Box>({{"VEK", "Cannot overwrite source."}}));
     EXPECT_TRUE(contents(other).startsWith("{"));
+}
+
+// The text a save file gives when it cannot be opened on `path`.
+QString openErrorOf(const QString& path)
+{
+    QSaveFile probe(path);
+    EXPECT_FALSE(probe.open(QIODevice::WriteOnly)) << path.toStdString();
+    return probe.errorString();
+}
+
+TEST_F(SourceExportCommand, UnwritableTargetWarnsWithTheReasonAndLeavesNoFile)
+{
+    openHello();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("taken.html"));
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const struct {
+        const char* name;
+        int destination;
+        QString target;
+        QString text;  // empty: the save file's own error text
+        rlim_t sizeLimit;  // 0: none
+    } cases[] = {
+        {"folder in place of the file", 0, folder.filePath("taken.html"), {}, 0},
+        {"missing folder", 1, folder.filePath("missing/listing.pdf"), {}, 0},
+        {"html write fails", 0, folder.filePath("big.html"), "Export failed.", 512},
+        // The PDF writer leaves the failed write to the commit, which reports it.
+        {"pdf write fails", 1, folder.filePath("big.pdf"), QString::fromLocal8Bit(std::strerror(EFBIG)), 512},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->boxes.clear();
+        editor->statusBar()->clearMessage();
+        answerDialog(c.destination);
+        dialogs->saveFileNames = {c.target};
+        {
+            std::optional<vek_test::FileSizeLimit> limit;
+            if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
+            editor->form().actionPrintSource->trigger();
+        }
+        const QString text = c.text.isEmpty() ? openErrorOf(c.target) : c.text;
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(dialogs->boxes, std::vector<Box>({{"VEK", text}}));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        EXPECT_TRUE(editor->statusBar()->currentMessage().isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(folder.filePath("taken.html")).isDir());
 }
 
 TEST_F(SourceExportCommand, SelectionOnlyWithoutSelectionSaysSoAndAsksForNoFile)

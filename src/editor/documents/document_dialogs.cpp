@@ -134,6 +134,16 @@ QString DocumentDialogs::saveFileName(QWidget*, const QString&, const QString&, 
     return QString();
 }
 
+QString DocumentDialogs::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return QString();
+}
+
+QString DocumentDialogs::chooseFolder(QWidget*, const QString&, const QString&)
+{
+    return QString();
+}
+
 QColor DocumentDialogs::chooseColor(QWidget*, const QColor&)
 {
     return QColor();
@@ -174,6 +184,17 @@ QString ModalDocumentDialogs::saveFileName(QWidget* parent, const QString& capti
                                            const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, proposedName, filter);
+}
+
+QString ModalDocumentDialogs::openFileName(QWidget* parent, const QString& caption, const QString& startFolder,
+                                           const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+QString ModalDocumentDialogs::chooseFolder(QWidget* parent, const QString& caption, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, startFolder, QFileDialog::ShowDirsOnly);
 }
 
 QColor ModalDocumentDialogs::chooseColor(QWidget* parent, const QColor& initial)

@@ -62,6 +62,15 @@ public:
     // proposed name and filter: empty when cancelled. Cancels unless overridden.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName,
                                  const QString& filter);
+    // An existing file from the open-file dialog with that caption, starting
+    // folder (empty: the dialog's own) and filter: empty when cancelled.
+    // Cancels unless overridden.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& startFolder,
+                                 const QString& filter);
+    // An existing folder from the folder dialog (folders only) with that
+    // caption, starting at `startFolder`: empty when cancelled. Cancels
+    // unless overridden.
+    virtual QString chooseFolder(QWidget* parent, const QString& caption, const QString& startFolder);
     // A colour from the standard colour dialog starting at `initial`: an
     // invalid colour when cancelled. Cancels unless overridden.
     virtual QColor chooseColor(QWidget* parent, const QColor& initial);
@@ -87,6 +96,9 @@ public:
     int runDialog(QDialog& dialog) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName,
                          const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& startFolder,
+                         const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& caption, const QString& startFolder) override;
     QColor chooseColor(QWidget* parent, const QColor& initial) override;
 };
 

@@ -20,14 +20,16 @@ struct PresetTemplates {
     const char* fragment;
     const char* test;
     const char* manifest;
+    const char* includeLines;  // the text of "@EIGEN_INCLUDE@"; null: nothing
 };
 
 PresetTemplates presetTemplates(LibraryPreset preset)
 {
     if (preset == LibraryPreset::Eigen)
         return {"templates/eigen_extended.cpp", "templates/eigen.inc", "templates/eigen_test.cpp",
-                "templates/eigen_manifest.json"};
-    return {"templates/plugin.cpp", "templates/reference.inc", "templates/test.cpp", "templates/manifest.json"};
+                "templates/eigen_manifest.json", "templates/eigen_include.txt"};
+    return {"templates/plugin.cpp", "templates/reference.inc", "templates/test.cpp", "templates/manifest.json",
+            nullptr};
 }
 
 const char* const kHeaderTemplate = "vek_plugin_api.h";
@@ -39,9 +41,12 @@ QString text(const LibraryProjectRequest& request, const char* italian, const ch
     return QString::fromUtf8(request.english ? english : italian);
 }
 
-QString eigenIncludeLines()
+// The include lines are kept in a file of their own, which VEK_Eigen's build
+// reads too; an editor's final line feed is not part of them.
+QString withoutFinalLineFeed(QString text)
 {
-    return QStringLiteral("#if __has_include(<Eigen/Dense>)\n#include <Eigen/Dense>\n#else\n#include <Dense>\n#endif");
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    return text;
 }
 
 // A CMake quoted argument holding `value` literally ("$" is refused earlier).
@@ -111,23 +116,28 @@ std::map<QString, QByteArray> composeLibraryProject(const LibraryProjectRequest&
                                                     const SdkTemplateReader& readTemplate)
 {
     const PresetTemplates names = presetTemplates(request.preset);
-    const std::array<const char*, 7> required = {kHeaderTemplate, names.source,     names.fragment,  names.test,
-                                                 names.manifest,  kProjectTemplate, kInstallTemplate};
+    const std::array<const char*, 8> required = {kHeaderTemplate,  names.source,     names.fragment,
+                                                 names.test,       names.manifest,   kProjectTemplate,
+                                                 kInstallTemplate, names.includeLines};
     std::map<QString, QString> templates;
     for (const char* relative : required) {
+        if (!relative) continue;
         templates[QLatin1String(relative)] = readTemplate(QLatin1String(relative));
         if (templates[QLatin1String(relative)].isEmpty()) return {};
     }
-    const auto templateText = [&](const char* relative) { return templates[QLatin1String(relative)]; };
+    const auto templateText = [&](const char* relative) {
+        return relative ? templates[QLatin1String(relative)] : QString();
+    };
 
     const QString name = trimmedName(request);
     const QString nameSpace = request.nameSpace.trimmed();
     const bool eigen = request.preset == LibraryPreset::Eigen;
+    const QString includeLines = withoutFinalLineFeed(templateText(names.includeLines));
     const QString destination = QDir::fromNativeSeparators(libraryReleaseDestination(request.applicationFolder, name));
 
     QString source = templateText(names.source);
     source.replace(QLatin1String("@NAMESPACE@"), nameSpace)
-        .replace(QLatin1String("@EIGEN_INCLUDE@"), eigen ? eigenIncludeLines() : QString())
+        .replace(QLatin1String("@EIGEN_INCLUDE@"), includeLines)
         .replace(QLatin1String("@IMPLEMENTATION@"), templateText(names.fragment));
     QString test = templateText(names.test);
     test.replace(QLatin1String("@NAMESPACE@"), nameSpace);

@@ -6,7 +6,6 @@
 #include "native/manifest_validation.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -29,11 +28,6 @@ namespace vek {
 namespace {
 
 constexpr int kIconSide = 64;
-
-QString defaultChooseFile(QWidget* parent, const QString& caption, const QString& filter)
-{
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
-}
 
 QPixmap glyphPixmap(const std::string& svg)
 {
@@ -61,10 +55,9 @@ bool readManifestBytes(QFile& file, QByteArray& bytes)
 
 }  // namespace
 
-ManifestLab::ManifestLab(QWidget* parent, bool english, J radicals, std::set<std::string> reservedIds,
-                         FileChooser chooseFile)
-    : QDialog(parent), english_(english), radicals_(std::move(radicals)),
-      chooseFile_(chooseFile ? std::move(chooseFile) : FileChooser(defaultChooseFile))
+ManifestLab::ManifestLab(QWidget* parent, bool english, DocumentDialogs& dialogs, J radicals,
+                         std::set<std::string> reservedIds)
+    : QDialog(parent), english_(english), radicals_(std::move(radicals)), dialogs_(dialogs)
 {
     initialiseManifestLabResources();
     registry_.reservedIds = std::move(reservedIds);
@@ -186,7 +179,8 @@ void ManifestLab::appendRow(const native::NativeOperationInfo& operation)
 
 void ManifestLab::manifestLabOpenSlot()
 {
-    const QString path = chooseFile_(this, text("Apri manifesto", "Open manifest"), QStringLiteral("VEK manifest (*.json)"));
+    const QString path = dialogs_.openFileName(this, text("Apri manifesto", "Open manifest"), QString(),
+                                               QStringLiteral("VEK manifest (*.json)"));
     if (!path.isEmpty()) manifestLabCheckManifest(path);
 }
 
@@ -210,7 +204,7 @@ void showManifestLaboratory(QWidget* parent, bool english, DocumentDialogs& dial
                                                                  "Radical dictionary unavailable"));
         return;
     }
-    ManifestLab lab(parent, english, std::move(radicals), reservedGlyphIds());
+    ManifestLab lab(parent, english, dialogs, std::move(radicals), reservedGlyphIds());
     dialogs.runDialog(lab);
 }
 

@@ -5,7 +5,8 @@
 
 #include <QDialog>
 
-#include <functional>
+#include <set>
+#include <string>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,11 +24,9 @@ inline constexpr const char* kDemoManifestResource = ":/docs/qov07/demo_science.
 class ManifestLab : public QDialog {
     Q_OBJECT
 public:
-    // Asks for a manifest file to import; empty when cancelled.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
-
-    ManifestLab(QWidget* parent, bool english, J radicals, std::set<std::string> reservedIds,
-                FileChooser chooseFile = {});
+    // `dialogs` asks for the file to import and must outlive the laboratory.
+    ManifestLab(QWidget* parent, bool english, DocumentDialogs& dialogs, J radicals,
+                std::set<std::string> reservedIds);
 
     // Checks one manifest file into the temporary registry and logs the outcome.
     void manifestLabCheckManifest(const QString& path);
@@ -48,8 +47,8 @@ private:
 
     bool english_;
     J radicals_;
+    DocumentDialogs& dialogs_;
     native::ManifestRegistry registry_;
-    FileChooser chooseFile_;
     QLineEdit* search_ = nullptr;
     QTableWidget* table_ = nullptr;
     QPlainTextEdit* log_ = nullptr;

@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,8 +113,7 @@ private:
 
     void newLibraryBrowseRoot()
     {
-        const QString folder = QFileDialog::getExistingDirectory(this, text("Radice sorgenti", "Source root"),
-                                                                 root_->text(), QFileDialog::ShowDirsOnly);
+        const QString folder = dialogs_.chooseFolder(this, text("Radice sorgenti", "Source root"), root_->text());
         if (!folder.isEmpty()) root_->setText(folder);
     }
 
