@@ -44,6 +44,8 @@ private:
 bool bindNativeLibrariesForRun(library::AuthorizationQuestions& questions, const J& program,
                                library::FileServices& services)
 {
+    // The reserved glyph ids come from the glyph catalog: read only when needed.
+    if (!native::callsNativeOperations(program)) return true;
     EchoedRefusals echoed(questions);
     return native::bindNativeCalls(echoed, program, {native::applicationLibrariesFolder(), reservedGlyphIds()},
                                    services);

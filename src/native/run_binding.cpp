@@ -146,6 +146,13 @@ void collectNativeCalls(const J& node, CollectedNativeCalls& calls)
     for (const auto& member : node.members) collectNativeCalls(member.second, calls);
 }
 
+bool callsNativeOperations(const J& program)
+{
+    CollectedNativeCalls calls;
+    collectNativeCalls(program, calls);
+    return !calls.argumentCounts.empty();
+}
+
 bool bindNativeCalls(library::AuthorizationQuestions& questions, const J& program, const LibraryScanSetup& setup,
                      library::FileServices& services)
 {

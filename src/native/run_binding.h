@@ -24,6 +24,9 @@ struct CollectedNativeCalls {
 
 // Adds the calls of a whole node tree, function bodies included.
 void collectNativeCalls(const J& node, CollectedNativeCalls& calls);
+// Whether the program has an "ext.call" anywhere, so that binding it needs a
+// library scan.
+bool callsNativeOperations(const J& program);
 
 // The question asked once per library that a run would load, before the DLL path.
 inline const QString kNativeTrustQuestion =

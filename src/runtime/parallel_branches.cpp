@@ -165,6 +165,7 @@ void Runtime::runBranch(BlockContext& block, BranchResult& result, const CodeNod
         Runtime branch(block.branchBudget);
         configureBranch(branch, block, result);
         branch.program_ = block.parent.program_;
+        branch.settleOptions();
         try {
             Frame& frame = branch.pushFrame(*block.parentFrame.function, block.parentFrame.slotCount);
             for (const SharedBinding& shared : block.sharedBindings) frame.slots[shared.slot].bindPlace(shared.binding);

@@ -128,7 +128,7 @@ struct CodeNode {
     bool flag = false;
     // declare: protected; parameter: read-only reference.
     bool secondFlag = false;
-    // Statements of a branch hold the block's lock.
+    // In a branch the statement holds the block's lock: its runner takes it.
     bool takesLock = false;
     StatementRunner run = &runAnyStatement;
     std::uint32_t slot = kNoSlot;

@@ -69,6 +69,7 @@ void Runtime::enter(const ProgramCode& code, std::uint32_t mainSlots)
     program_ = &code;
     callRoot = &code.main();
     pushFrame(code.main(), mainSlots);
+    settleOptions();
 }
 
 // Nothing may point into the run's code once it is gone.

@@ -251,7 +251,7 @@ public:
     // wanted. Inline: a declaration's initial value is most often a literal.
     void declareInt64Literal(std::uint32_t slot, const CodeNode& literal, bool writable, bool isProtected)
     {
-        if (profiling || sharedMutex || !fitsBeforeTickLimit(1) || slot >= currentSlotCount_)
+        if (!plainOperands_ || !fitsBeforeTickLimit(1) || slot >= currentSlotCount_)
             return declareExpression(slot, literal, writable, isProtected);
         ++operations;
         locationId_ = literal.id;
@@ -287,13 +287,8 @@ public:
         currentStatementId = node.id;
         if (debugHookAsked()) debugHook(*currentStatementId, frames.size());
     }
-    // Whether the debugger hears of the current statement: the armed flag
-    // first, so that while it is down one load decides.
-    bool debugHookAsked() const
-    {
-        if (debugArmed) return debugArmed->load(std::memory_order_acquire) && debugHook;
-        return static_cast<bool>(debugHook);
-    }
+    // Whether the debugger hears of the current statement: one load decides.
+    bool debugHookAsked() const { return askFlag_->load(std::memory_order_acquire); }
     // Makes the node the location of the errors raised from now on.
     void setLocation(const CodeNode& node) { locationId_ = node.id; }
     // Throws a run error at the current location: the one way the running program fails.
@@ -302,7 +297,7 @@ public:
 
     Value evaluateExpression(const CodeNode& node);
     // evaluateExpression(node).boolValue(), without building the value.
-    bool evaluateCondition(const CodeNode& node);
+    inline bool evaluateCondition(const CodeNode& node);
     ValueReference resolveLvalue(const CodeNode& node);
     // resolveLvalue of a "var" node, without copying the binding; it stays
     // valid as long as the slot's binding.
@@ -402,7 +397,7 @@ public:
     };
     // target = evaluateExpression(node), where target is no place the
     // evaluation reads; a scalar result is written without building a value.
-    void evaluateInto(const CodeNode& node, Value& target);
+    inline void evaluateInto(const CodeNode& node, Value& target);
     // storeThroughReference(target, evaluateExpression(expression)); a scalar
     // result is stored without building a value.
     void storeExpression(const ValueReference& target, const CodeNode& expression);
@@ -453,10 +448,22 @@ private:
         if (++operations >= tickLimit_) reachTickLimit();
         currentStatementId = id;
         if (debugHookAsked()) debugHook(*id, frames.size());
-        if (__builtin_expect(sharedMutex != nullptr, 0) && node.takesLock) return runLockedStatement(node);
         return node.run(*this, node);
     }
-    [[gnu::noinline]] FlowSignal runLockedStatement(const CodeNode& node);
+    // Whether integer operands may be read in one step (nothing measured, no
+    // branch lock): set by settleOptions from the options a run starts with.
+    bool plainOperands_ = false;
+    // What debugHookAsked reads: without debugHook a flag that is always
+    // down, else debugArmed or, when none is given, a flag always up.
+    static inline const std::atomic<bool> kNeverAsk{false};
+    static inline const std::atomic<bool> kAlwaysAsk{true};
+    const std::atomic<bool>* askFlag_ = &kNeverAsk;
+    // Takes plainOperands_ and askFlag_ from the options and hooks a run starts with.
+    void settleOptions()
+    {
+        plainOperands_ = !profiling && !sharedMutex;
+        askFlag_ = !debugHook ? &kNeverAsk : debugArmed ? debugArmed : &kAlwaysAsk;
+    }
     [[gnu::cold]] FlowSignal runBlockMeasured(const CodeNode& block);
     [[gnu::cold]] FlowSignal runStatementMeasured(const CodeNode& node);
     library::RuntimeCallbacks callbacks_;

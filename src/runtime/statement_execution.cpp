@@ -7,6 +7,7 @@
 #include "libraries/network.h"
 #include "libraries/terminal.h"
 #include "runtime/compiled_operands.h"
+#include "runtime/integer_operands.h"
 #include "runtime/kind_codes.h"
 #include "core/member_keys.h"
 #include "runtime/run_errors.h"
@@ -523,13 +524,6 @@ FlowSignal Runtime::runStatementMeasured(const CodeNode& node)
     return executeStatement(node);
 }
 
-// In a branch, the statement holds the block's lock while it runs.
-FlowSignal Runtime::runLockedStatement(const CodeNode& node)
-{
-    const std::lock_guard<std::recursive_mutex> lock(*sharedMutex);
-    return node.run(*this, node);
-}
-
 namespace {
 
 // The runners of the kinds that programs run most; the others share runAnyStatement.
@@ -557,11 +551,21 @@ FlowSignal runDisplay(Runtime& runtime, const CodeNode& node)
     return FlowSignal::Normal;
 }
 
+// In a branch, the statement holds the block's lock while it runs.
+template <StatementRunner Run>
+FlowSignal runLockable(Runtime& runtime, const CodeNode& node)
+{
+    if (__builtin_expect(runtime.sharedMutex == nullptr, 1)) return Run(runtime, node);
+    const std::lock_guard<std::recursive_mutex> lock(*runtime.sharedMutex);
+    return Run(runtime, node);
+}
+
 }  // namespace
 
 // Every node of a kind below runs by its runner, chosen here when it is compiled.
 StatementRunner statementRunnerOf(const CodeNode& node)
 {
+    if (node.takesLock) return node.kind == KindCode::OpAssign ? &runLockable<&runAssign> : &runLockable<&runAnyStatement>;
     switch (node.kind) {
     case KindCode::Declare:
         return node.child[0]->operand == OperandCode::Int64Literal ? &runDeclareInt64Literal : &runDeclare;

@@ -354,9 +354,12 @@ int main(int argc, char** argv)
 
     vek::library::FileServices services;
     CommandLineAnswers answers(options);
-    const vek::native::LibraryScanSetup libraries{options.librariesFolder, vek::reservedGlyphIds()};
-    if (!vek::library::authorizeFolders(answers, tree, services)
-        || !vek::native::bindNativeCalls(answers, tree, libraries, services)) {
+    const auto bindLibraries = [&] {
+        if (!vek::native::callsNativeOperations(tree)) return true;
+        const vek::native::LibraryScanSetup libraries{options.librariesFolder, vek::reservedGlyphIds()};
+        return vek::native::bindNativeCalls(answers, tree, libraries, services);
+    };
+    if (!vek::library::authorizeFolders(answers, tree, services) || !bindLibraries()) {
         std::fprintf(stderr, "Authorization refused\n");
         return kExitRefused;
     }
