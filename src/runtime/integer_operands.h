@@ -154,11 +154,17 @@ inline bool Runtime::evaluateCondition(const CodeNode& node)
     return evaluateConditionOperand(node);
 }
 
-inline void Runtime::evaluateInto(const CodeNode& node, Value& target)
+inline bool Runtime::evaluateIntegerInto(const CodeNode& node, Value& target)
 {
     IntegerResult quick;
-    if (quickInteger(node, quick)) return quick.storeInto(target);
-    evaluateIntoOperand(node, target);
+    if (!quickInteger(node, quick)) return false;
+    quick.storeInto(target);
+    return true;
+}
+
+inline void Runtime::evaluateInto(const CodeNode& node, Value& target)
+{
+    if (!evaluateIntegerInto(node, target)) evaluateIntoOperand(node, target);
 }
 
 }  // namespace vek

@@ -240,6 +240,20 @@ public:
                                                           const std::vector<const CodeNode*>& args);
     // The value of a Return waits here for whoever ends the Return.
     Value returnValue;
+    // returnValue moved into a variable bound to a whole writable value, with
+    // the variable's one count, when nothing is measured, no lock is wanted
+    // and the count neither reaches the budget nor polls the host; false,
+    // having done nothing, otherwise. Inline: every call with a result ends here.
+    bool moveReturnValueInto(const CodeNode& var)
+    {
+        if (!plainOperands_ || !fitsBeforeTickLimit(1) || var.slot >= currentSlotCount_) return false;
+        FrameSlot& slot = currentSlots_[var.slot];
+        if (!slot.bound || !slot.binding.writable || slot.binding.path.size() != 0) return false;
+        ++operations;
+        locationId_ = var.id;
+        *slot.binding.value = std::move(returnValue);
+        return true;
+    }
     // Binds the current frame's slot to a new root value.
     void declareVariable(std::uint32_t slot, Value&& value, bool writable, bool isProtected);
     // declareVariable(slot, evaluateExpression(init), ...): the expression is
@@ -397,7 +411,10 @@ public:
     };
     // target = evaluateExpression(node), where target is no place the
     // evaluation reads; a scalar result is written without building a value.
-    inline void evaluateInto(const CodeNode& node, Value& target);
+    [[gnu::always_inline]] inline void evaluateInto(const CodeNode& node, Value& target);
+    // evaluateInto's one-step int64 form alone: false, having done nothing,
+    // where evaluateInto takes the long way.
+    [[gnu::always_inline]] inline bool evaluateIntegerInto(const CodeNode& node, Value& target);
     // storeThroughReference(target, evaluateExpression(expression)); a scalar
     // result is stored without building a value.
     void storeExpression(const ValueReference& target, const CodeNode& expression);

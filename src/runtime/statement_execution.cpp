@@ -325,15 +325,22 @@ FlowSignal executeFor(Runtime& runtime, const CodeNode& node)
     return FlowSignal::Normal;
 }
 
-FlowSignal executeReturn(Runtime& runtime, const CodeNode& node)
+// Out of line, so that the one-step return saves no registers.
+[[gnu::noinline]] FlowSignal returnEvaluated(Runtime& runtime, const CodeNode& expression)
 {
-    const CodeNode& expression = *node.child[0];
     if (isPresent(expression)) {
         runtime.evaluateInto(expression, runtime.returnValue);
     } else {
         runtime.returnValue.reset();
     }
     return FlowSignal::Return;
+}
+
+FlowSignal executeReturn(Runtime& runtime, const CodeNode& node)
+{
+    const CodeNode& expression = *node.child[0];
+    if (runtime.evaluateIntegerInto(expression, runtime.returnValue)) return FlowSignal::Return;
+    return returnEvaluated(runtime, expression);
 }
 
 // ---- Waits, timers and the console ----
@@ -436,6 +443,7 @@ void storeResult(Runtime& runtime, const CodeNode& target)
 {
     const auto store = [&runtime](Value& place) { place = std::move(runtime.returnValue); };
     if (target.kind == KindCode::Var) {
+        if (runtime.moveReturnValueInto(target)) return;
         runtime.storeInto(runtime.resolveVariable(target), store);
     } else {
         runtime.storeInto(runtime.resolveLvalue(target), store);

@@ -380,6 +380,9 @@ TEST(StatementExecution, CallsPassValuesAndReferences)
                         stmt("fn.recurse", "\"args\":" + args({"n - 1"}) + "," + field("result", "a")),
                         stmt("fn.recurse", "\"args\":" + args({"n - 2"}) + "," + field("result", "b")),
                         stmt("flow.return", field("expr", "a + b"))}));
+    const std::string seven = function("seven", "int64", {}, block({stmt("flow.return", field("expr", "7"))}));
+    const std::string store =
+        function("store", "void", {{"x", "int64", "reference"}}, block({call("seven", {}, "x")}));
     expectCases({
         {"reference and value parameters",
          block({declare("a", "int64", "1"), declare("b", "int64", "2"), declare("arr", "int64[]", "[10, 20]"),
@@ -390,6 +393,10 @@ TEST(StatementExecution, CallsPassValuesAndReferences)
          "[" + fib + "]"},
         {"void function ends without return", block({declare("a", "int64", "1"), call("bump", {"a", "a"}), out("a")}),
          "2", "", "[" + bump + "]"},
+        {"result stored through a reference parameter into an element",
+         block({declare("arr", "int64[]", "[10, 20]"), call("store", {"arr[1]"}), out("arr[0]"), kComma,
+                out("arr[1]")}),
+         "10,7", "", "[" + seven + "," + store + "]"},
     });
 }
 
@@ -418,6 +425,10 @@ TEST(StatementExecution, UncheckedProgramsFailAtRunTime)
              "Read-only reference"},
             {"store through a readonly parameter", block({declare("a", "int64", "1"), call("set", {"a"})}), "",
              "Read-only reference", readonlyParam},
+            {"call result into a readonly variable",
+             block({declare("r", "int64", "0", R"(,"readonly":true)"), call("seven", {}, "r")}), "",
+             "Read-only reference",
+             "[" + function("seven", "int64", {}, block({stmt("flow.return", field("expr", "7"))})) + "]"},
             {"swap with a readonly variable",
              block({declare("a", "int64", "1"), declare("c", "int64", "2", R"(,"readonly":true)"),
                     stmt("op.swap", field("left", "a") + "," + field("right", "c"))}),
