@@ -92,7 +92,7 @@ QString readme(const QString& name, const QString& destination)
                           "cmake --build build. Run build/Release/%1_test with the full path to build/Release/%1.so "
                           "(test_release.sh does it). A Release build installs the library and preview manifest to "
                           "%2. Setting VEK_SKIP_INSTALL disables install. Close VEK before replacing a library. "
-                          "Native tests only; VEK binding not implemented. Eigen preset expects Dense or "
+                          "Once installed, VEK programs call it after the trust question. Eigen preset expects Dense or "
                           "Eigen/Dense in the include directory.\n")
         .arg(name, destination);
 }

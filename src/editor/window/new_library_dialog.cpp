@@ -86,10 +86,10 @@ private:
         form->addRow(text("Include relativi al progetto", "Includes relative to project"), include_);
         form->addRow(text("Destinazione Release", "Release destination"), destination_);
         form->addRow(text("Nuova directory", "New directory"), directory_);
-        auto* note = new QLabel(text("CMake / Linux / C++14. Genera la libreria .so e i test nativi; nessuna "
-                                     "esecuzione in VEK ancora.",
-                                     "CMake / Linux / C++14. Generates the .so library and native tests; no VEK "
-                                     "execution yet."),
+        auto* note = new QLabel(text("CMake / Linux / C++14. Genera la libreria .so e i test nativi; una volta "
+                                     "installata, i programmi VEK la chiamano.",
+                                     "CMake / Linux / C++14. Generates the .so library and native tests; once "
+                                     "installed, VEK programs call it."),
                                 this);
         note->setWordWrap(true);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
