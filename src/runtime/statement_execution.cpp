@@ -456,36 +456,34 @@ void storeResult(Runtime& runtime, const CodeNode& target)
 // the slots of the callee's frame, which then becomes current.
 FlowSignal Runtime::callFunction(const FunctionCode& function, const std::vector<const CodeNode*>& args)
 {
-    // Gives the window back however the call ends, and the caller's frame
-    // once the callee's was entered.
-    struct CallWindow {
-        Runtime& runtime;
-        FrameSlot* slots;
-        std::uint32_t count;
-        FrameSlot* callerSlots;
-        std::uint32_t callerCount;
-        bool entered = false;
-        ~CallWindow()
-        {
-            if (entered) {
-                runtime.leaveCall(slots, count, callerSlots, callerCount);
-            } else {
-                runtime.slotStack_.pop(slots, count);
-            }
-        }
-    };
+    // The window goes back however the call ends, with the caller's frame
+    // once the callee's was entered. Handlers rather than a guard object, so
+    // that the usual path keeps all of it in registers.
     const auto slotCount = static_cast<std::uint32_t>(function.slotNames.size());
-    CallWindow window{*this, slotStack_.push(slotCount), slotCount, currentSlots_, currentSlotCount_};
-    const std::size_t bound = std::min(function.params.size(), args.size());
-    for (std::size_t i = 0; i < bound; ++i) {
-        const CodeNode& param = *function.params[i];
-        bindArgument(*this, window.slots[param.slot], param, *args[i]);
+    FrameSlot* const slots = slotStack_.push(slotCount);
+    FrameSlot* const callerSlots = currentSlots_;
+    const std::uint32_t callerSlotCount = currentSlotCount_;
+    try {
+        const std::size_t bound = std::min(function.params.size(), args.size());
+        for (std::size_t i = 0; i < bound; ++i) {
+            const CodeNode& param = *function.params[i];
+            bindArgument(*this, slots[param.slot], param, *args[i]);
+        }
+        if (frames.size() >= kMaxCallFrames) raiseError("Call depth exceeded");
+    } catch (...) {
+        slotStack_.pop(slots, slotCount);
+        throw;
     }
-    if (frames.size() >= kMaxCallFrames) raiseError("Call depth exceeded");
-
-    enterFrame(window.slots, slotCount, function);
-    window.entered = true;
-    return runBlock(*function.body);
+    enterFrame(slots, slotCount, function);
+    FlowSignal signal;
+    try {
+        signal = runBlock(*function.body);
+    } catch (...) {
+        leaveCall(slots, slotCount, callerSlots, callerSlotCount);
+        throw;
+    }
+    leaveCall(slots, slotCount, callerSlots, callerSlotCount);
+    return signal;
 }
 
 namespace {
