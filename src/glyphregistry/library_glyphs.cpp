@@ -5,6 +5,7 @@
 #include "native/library_scan.h"
 #include "native/manifest_radicals.h"
 #include "native/manifest_registry.h"
+#include "native/manifest_signature.h"
 #include "native/manifest_validation.h"
 
 #include <QJsonObject>
@@ -12,8 +13,6 @@
 
 namespace vek {
 namespace {
-
-const std::string kMatrixType = "float64[][]";
 
 // Both tables and, for each operation, the library id it came from.
 struct NativeGlyphTables {
@@ -28,13 +27,9 @@ QString textOf(const std::string& utf8)
 }
 
 // At least one parameter, and the result and every parameter a matrix.
-bool isMatrixOperation(const J& operation)
+bool isShownOperation(const J& operation)
 {
-    const J& params = operation.member("params");
-    if (params.items.size() == 0 || operation.member("returns").text != kMatrixType) return false;
-    for (const J& param : params.items)
-        if (param.member("type").text != kMatrixType) return false;
-    return true;
+    return operation.member("params").items.size() != 0 && native::isMatrixOperation(operation);
 }
 
 QJsonObject smartHelpOf(const native::NativeOperationInfo& info, const J& recipe)
@@ -68,7 +63,7 @@ void addLibraryOperations(NativeGlyphTables& tables, const native::LibraryRecord
                           const native::ManifestRegistry& registry)
 {
     for (const J& operation : record.manifest.member("operations").items) {
-        if (!isMatrixOperation(operation)) continue;
+        if (!isShownOperation(operation)) continue;
         const auto info = registry.operations.find(operation.member("id").text);
         if (info == registry.operations.end()) continue;
         const QString id = textOf(info->first);

@@ -18,4 +18,13 @@ std::string manifestSignature(const J& params, const std::string& returns)
     return signature;
 }
 
+bool isMatrixOperation(const J& operation)
+{
+    static const std::string matrix = "float64[][]";
+    if (operation.member("returns").text != matrix) return false;
+    for (const J& param : operation.member("params").items)
+        if (param.member("type").text != matrix) return false;
+    return true;
+}
+
 }  // namespace vek::native

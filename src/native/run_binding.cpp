@@ -5,6 +5,7 @@
 #include "native/library_trust.h"
 #include "native/manifest_radicals.h"
 #include "native/manifest_registry.h"
+#include "native/manifest_signature.h"
 #include "native/manifest_validation.h"
 #include "native/native_call.h"
 
@@ -20,7 +21,6 @@ namespace vek::native {
 namespace {
 
 const QString kTitle = QStringLiteral("VEK");
-const std::string kMatrixType = "float64[][]";
 
 // One declaration a called operation may be bound to.
 struct NativeCandidate {
@@ -43,21 +43,12 @@ bool refuse(library::AuthorizationQuestions& questions, const QString& message)
     return false;
 }
 
-// Takes matrices only and gives a matrix.
-bool isUsableDeclaration(const J& operation)
-{
-    if (operation.member("returns").text != kMatrixType) return false;
-    for (const J& parameter : operation.member("params").items)
-        if (parameter.member("type").text != kMatrixType) return false;
-    return true;
-}
-
 void addCandidates(const LibraryRecord& record, const CollectedNativeCalls& calls, NativeCandidates& candidates)
 {
     const std::string libraryId = record.id.toStdString();
     for (const J& operation : record.manifest.member("operations").items) {
         const std::string& id = operation.member("id").text;
-        if (!calls.argumentCounts.count(id) || !isUsableDeclaration(operation)) continue;
+        if (!calls.argumentCounts.count(id) || !isMatrixOperation(operation)) continue;
         if (candidates.byOperation.count(id)) {
             candidates.duplicateOperations.insert(id);
             continue;

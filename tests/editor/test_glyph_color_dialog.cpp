@@ -29,24 +29,18 @@ GlyphColorSettings colors(int mode, const QString& background)
     return settings;
 }
 
-// A dialog whose previews are counted and whose colour chooser answers `chosen`.
+// A dialog whose previews are counted and whose colour chooser answers
+// dialogs.colorAnswer.
 struct CountedDialog {
     explicit CountedDialog(const GlyphColorSettings& start, bool english = true)
-        : dialog(
-              start, english,
-              [this](QWidget*, const QColor& initial) {
-                  chooserStart = initial;
-                  return chosen;
-              },
-              [this](GlyphColorDialog& shown) {
-                  ++previews;
-                  previewed = shown.chosenSettings();
-              })
+        : dialog(start, english, dialogs, [this](GlyphColorDialog& shown) {
+              ++previews;
+              previewed = shown.chosenSettings();
+          })
     {
     }
+    vek_test::RecordingDialogs dialogs;
     GlyphColorDialog dialog;
-    QColor chosen;
-    QColor chooserStart;
     int previews = 0;
     GlyphColorSettings previewed;
 };
@@ -166,11 +160,11 @@ TEST(GlyphColorDialogPreview, ChosenColourBecomesTheCustomBackground)
     GlyphColorDialog& dialog = counted.dialog;
 
     dialog.chooseColorButton().click();
-    EXPECT_EQ(counted.chooserStart, QColor("#101116")) << "the chooser starts at the custom colour";
+    EXPECT_EQ(counted.dialogs.colorsAsked.back(), QColor("#101116")) << "the chooser starts at the custom colour";
     EXPECT_EQ(dialog.backgroundBox().currentText(), "Black") << "a cancelled choice changes nothing";
     EXPECT_FALSE(dialog.previewTimer().isActive());
 
-    counted.chosen = QColor(0xab, 0xcd, 0xef);
+    counted.dialogs.colorAnswer = QColor(0xab, 0xcd, 0xef);
     dialog.chooseColorButton().click();
     EXPECT_EQ(dialog.backgroundBox().currentText(), "Custom...");
     EXPECT_EQ(dialog.chosenSettings().background, "#abcdef");

@@ -53,6 +53,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // An earlier file holding "old" at path.
+    static bool writeOldFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("old") == 3;
+    }
+
     QTemporaryDir folder;
 };
 
@@ -63,10 +70,7 @@ TEST_F(SourceExportCommand, HtmlExportCompletesTheNameAsksBeforeReplacingAndKeep
     const std::set<QString> folds = editor->listing().foldedIds;
     const size_t shownRows = editor->listing().rows.size();
     const QString target = folder.filePath("listing.html");
-    QFile existing(target);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("old");
-    existing.close();
+    ASSERT_TRUE(writeOldFile(target));
 
     answerDialog(0);
     dialogs->saveFileNames = {folder.filePath("listing")};
@@ -90,10 +94,7 @@ TEST_F(SourceExportCommand, DecliningTheReplacementWritesNothing)
 {
     openHello();
     const QString target = folder.filePath("listing.pdf");
-    QFile existing(target);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("old");
-    existing.close();
+    ASSERT_TRUE(writeOldFile(target));
     answerDialog(1);
     dialogs->saveFileNames = {folder.filePath("listing")};
     editor->form().actionPrintSource->trigger();

@@ -117,6 +117,16 @@ protected:
         const QRect rect = list.visualItemRect(item);
         return list.viewport()->mapToGlobal(QPoint(rect.left() + list.iconSize().width() + 12, rect.center().y()));
     }
+    // The pointer on the text of the palette list's first glyph the lens can
+    // show; false when there is none.
+    bool pointAtShowablePaletteText()
+    {
+        QListWidget& list = *editor_->form().paletteList;
+        QListWidgetItem* item = showableItem(list);
+        if (!item) return false;
+        moveCursor(textPoint(list, item));
+        return true;
+    }
     QPoint iconPoint(QListWidget& list, QListWidgetItem* item)
     {
         const QRect rect = list.visualItemRect(item);
@@ -295,10 +305,7 @@ TEST_F(GlyphLensOnX11, TreeItemsReadWithTheirTextAndNeedThePictureForTheButton)
 
 TEST_F(GlyphLensOnX11, PopupsAndModalDialogsTurnTheLensOff)
 {
-    QListWidget& list = *editor_->form().paletteList;
-    QListWidgetItem* item = showableItem(list);
-    ASSERT_TRUE(item);
-    moveCursor(textPoint(list, item));
+    ASSERT_TRUE(pointAtShowablePaletteText());
     sendF8(QEvent::KeyPress);
     ASSERT_TRUE(lens().isActive());
     QMenu menu;
@@ -325,10 +332,7 @@ TEST_F(GlyphLensOnX11, F8InTheConsoleReachesTheConsole)
     ASSERT_TRUE(input);
     input->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), input);
-    QListWidget& list = *editor_->form().paletteList;
-    QListWidgetItem* item = showableItem(list);
-    ASSERT_TRUE(item);
-    moveCursor(textPoint(list, item));
+    ASSERT_TRUE(pointAtShowablePaletteText());
     EventCounter presses(input, QEvent::KeyPress);
     QTest::keyPress(input, Qt::Key_F8);
     EXPECT_FALSE(lens().isActive());
@@ -338,10 +342,7 @@ TEST_F(GlyphLensOnX11, F8InTheConsoleReachesTheConsole)
 
 TEST_F(GlyphLensOnX11, DeactivatingTheApplicationHidesTheLens)
 {
-    QListWidget& list = *editor_->form().paletteList;
-    QListWidgetItem* item = showableItem(list);
-    ASSERT_TRUE(item);
-    moveCursor(textPoint(list, item));
+    ASSERT_TRUE(pointAtShowablePaletteText());
     sendF8(QEvent::KeyPress);
     ASSERT_TRUE(lens().isActive());
     QEvent deactivate(QEvent::ApplicationDeactivate);

@@ -158,6 +158,29 @@ TEST(RuntimeTick, IntegerOperatorsOfVariablesFailWhereTheyStandWithEveryOperandC
     }
 }
 
+// The program's output and error without a budget; then, at every budget up
+// to one past its count, a run with the one-step forms ends as a measured run
+// that takes every step one by one: same output, error, place and count.
+void expectOneStepLikeOneByOne(const J& program, const std::string& output, const std::string& error)
+{
+    Runtime unlimited(kUnlimited);
+    const Outcome whole = runDocument(unlimited, program);
+    EXPECT_EQ(whole.output, output);
+    EXPECT_EQ(whole.error, error);
+    for (std::uint64_t budget = 1; budget <= unlimited.operations + 1; ++budget) {
+        SCOPED_TRACE(budget);
+        Runtime quick(budget);
+        Runtime measured(budget);
+        measured.configure(InterpreterOptions{true});
+        const Outcome one = runDocument(quick, program);
+        const Outcome other = runDocument(measured, program);
+        EXPECT_EQ(one.output, other.output);
+        EXPECT_EQ(one.error, other.error);
+        EXPECT_EQ(one.location, other.location);
+        EXPECT_EQ(quick.operations, measured.operations);
+    }
+}
+
 // Operators of int64 variables, literals and elements read their operands in
 // one step when nothing is measured; a measured run takes every step one by
 // one. At every budget the two end alike: same output, error, place and count.
@@ -182,23 +205,7 @@ TEST(RuntimeTick, OperandsReadInOneStepEndAsOperandsReadOneByOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expression);
-        const J program = vek_test::document("[" + prelude + out(c.expression) + "]");
-        Runtime unlimited(kUnlimited);
-        const Outcome whole = runDocument(unlimited, program);
-        EXPECT_EQ(whole.output, c.output);
-        EXPECT_EQ(whole.error, c.error);
-        for (std::uint64_t budget = 1; budget <= unlimited.operations + 1; ++budget) {
-            SCOPED_TRACE(budget);
-            Runtime quick(budget);
-            Runtime measured(budget);
-            measured.configure(InterpreterOptions{true});
-            const Outcome one = runDocument(quick, program);
-            const Outcome other = runDocument(measured, program);
-            EXPECT_EQ(one.output, other.output);
-            EXPECT_EQ(one.error, other.error);
-            EXPECT_EQ(one.location, other.location);
-            EXPECT_EQ(quick.operations, measured.operations);
-        }
+        expectOneStepLikeOneByOne(vek_test::document("[" + prelude + out(c.expression) + "]"), c.output, c.error);
     }
 }
 
@@ -304,23 +311,7 @@ TEST(RuntimeTick, StatementsReadingIntegerResultsInOneStepEndAsOneByOne)
         }
         for (const auto& [context, body] : contexts) {
             SCOPED_TRACE(std::string(e.expression) + " as " + context);
-            const J program = vek_test::document(body, list({returnsIt, identity}));
-            Runtime unlimited(kUnlimited);
-            const Outcome whole = runDocument(unlimited, program);
-            EXPECT_EQ(whole.output, e.output);
-            EXPECT_EQ(whole.error, e.error);
-            for (std::uint64_t budget = 1; budget <= unlimited.operations + 1; ++budget) {
-                SCOPED_TRACE(budget);
-                Runtime quick(budget);
-                Runtime measured(budget);
-                measured.configure(InterpreterOptions{true});
-                const Outcome one = runDocument(quick, program);
-                const Outcome other = runDocument(measured, program);
-                EXPECT_EQ(one.output, other.output);
-                EXPECT_EQ(one.error, other.error);
-                EXPECT_EQ(one.location, other.location);
-                EXPECT_EQ(quick.operations, measured.operations);
-            }
+            expectOneStepLikeOneByOne(vek_test::document(body, list({returnsIt, identity})), e.output, e.error);
         }
     }
 }

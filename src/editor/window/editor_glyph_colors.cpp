@@ -78,10 +78,8 @@ void Editor::showGlyphColorSettings()
         return;
     }
     const GlyphColorSettings opened = glyphColorSettings();
-    DocumentDialogs& dialogs = *dialogs_;
     GlyphColorDialog dialog(
-        opened, english, [&dialogs](QWidget* parent, const QColor& initial) { return dialogs.chooseColor(parent, initial); },
-        [this](GlyphColorDialog& shown) { applyGlyphColorPreview(shown, *this); }, this);
+        opened, english, *dialogs_, [this](GlyphColorDialog& shown) { applyGlyphColorPreview(shown, *this); }, this);
     const int result = dialogs_->runDialog(dialog);
     dialog.previewTimer().stop();
     if (result == QDialog::Accepted) {

@@ -37,9 +37,9 @@ QDoubleSpinBox* addDoubleSpinRow(QFormLayout& form, const QString& label, double
     return box;
 }
 
-GlyphColorDialog::GlyphColorDialog(const GlyphColorSettings& current, bool english, ColorChooser chooseColor,
+GlyphColorDialog::GlyphColorDialog(const GlyphColorSettings& current, bool english, DocumentDialogs& dialogs,
                                    Preview preview, QWidget* parent)
-    : QDialog(parent), english_(english), chooseColor_(std::move(chooseColor))
+    : QDialog(parent), english_(english), dialogs_(dialogs)
 {
     setWindowTitle(documentText(english, "Colore geroglifici", "Glyph Color Settings"));
     auto* layout = new QVBoxLayout(this);
@@ -130,7 +130,7 @@ void GlyphColorDialog::connectPreview()
 
 void GlyphColorDialog::chooseCustomColor()
 {
-    const QColor chosen = chooseColor_ ? chooseColor_(this, QColor(customColor_)) : QColor();
+    const QColor chosen = dialogs_.chooseColor(this, QColor(customColor_));
     if (!chosen.isValid())
         return;
     customColor_ = chosen.name();

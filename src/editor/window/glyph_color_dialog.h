@@ -18,6 +18,7 @@ class QTimer;
 
 namespace vek {
 
+class DocumentDialogs;
 class Editor;
 
 // A labelled row of `form`: a spin box with that range and single step, two
@@ -31,12 +32,10 @@ QDoubleSpinBox* addDoubleSpinRow(QFormLayout& form, const QString& label, double
 // caller reads chosenSettings().
 class GlyphColorDialog : public QDialog {
 public:
-    // A colour picked starting at the given one; an invalid colour when cancelled.
-    using ColorChooser = std::function<QColor(QWidget* parent, const QColor& initial)>;
-
     using Preview = std::function<void(GlyphColorDialog&)>;
 
-    GlyphColorDialog(const GlyphColorSettings& current, bool english, ColorChooser chooseColor, Preview preview,
+    // `dialogs` picks the custom colour and must outlive the dialog.
+    GlyphColorDialog(const GlyphColorSettings& current, bool english, DocumentDialogs& dialogs, Preview preview,
                      QWidget* parent = nullptr);
 
     // The settings the controls show (amount and chroma as fractions).
@@ -66,7 +65,7 @@ private:
     void restoreDefaults();
 
     bool english_;
-    ColorChooser chooseColor_;
+    DocumentDialogs& dialogs_;
     QString customColor_;
     QComboBox* mode_ = nullptr;
     QDoubleSpinBox* amount_ = nullptr;

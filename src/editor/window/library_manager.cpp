@@ -4,6 +4,7 @@
 #include "glyphregistry/glyph_catalog.h"
 #include "libraries/fixed_pitch_font.h"
 #include "native/library_trust.h"
+#include "native/manifest_signature.h"
 #include "native/native_self_test.h"
 
 #include <QDesktopServices>
@@ -24,7 +25,6 @@ namespace vek {
 namespace {
 
 const QString kBoxTitle = QStringLiteral("VEK");
-const QString kMatrixType = QStringLiteral("float64[][]");
 // These texts read the same in both languages.
 const QString kLoadedStatus = QStringLiteral("Loaded / ABI 1");
 const QString kStillInUse = QStringLiteral("Library still in use; retry when idle");
@@ -39,9 +39,7 @@ enum class SelfTest { None, Multiply, Transpose };
 SelfTest selfTestOf(const QString& libraryId, const J& operation)
 {
     const J& params = operation.member("params");
-    if (QString::fromStdString(operation.member("returns").text) != kMatrixType) return SelfTest::None;
-    for (const J& param : params.items)
-        if (QString::fromStdString(param.member("type").text) != kMatrixType) return SelfTest::None;
+    if (!native::isMatrixOperation(operation)) return SelfTest::None;
     const QString id = QString::fromStdString(operation.member("id").text);
     if (id == libraryId + QStringLiteral(".multiply") && params.items.size() == 2) return SelfTest::Multiply;
     if (id == libraryId + QStringLiteral(".transpose") && params.items.size() == 1) return SelfTest::Transpose;
